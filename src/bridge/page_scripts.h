@@ -32,4 +32,10 @@ std::vector<std::string> build_page_scripts(const PageScriptInputs& inputs);
 // The message-channel object (global `ipc`) that the web-view layer installs ahead of the list.
 std::string message_channel_script();
 
+// The page scripts of the built-in families; each family's page_script() returns its own.
+std::string path_family_script();     // plugins.path: separator and delimiter
+std::string event_family_script();    // the event-family global with unregisterListener
+std::string window_family_script();   // drag regions
+std::string webview_family_script();  // the page's print() asks the web view to print
+
 }  // namespace zelvar::bridge
