@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "bridge/command_family.h"
+#include "commands/app/base_directory.h"
 
 namespace zelvar::shell {
 class App;
@@ -11,5 +12,8 @@ class App;
 namespace zelvar::commands {
 
 std::unique_ptr<bridge::CommandFamily> make_path_family(shell::App& app);
+
+// The same family, resolving base directories from `sources` instead of the running system.
+std::unique_ptr<bridge::CommandFamily> make_path_family(DirectorySources sources);
 
 }  // namespace zelvar::commands
