@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bridge/bridge_request.h"
+#include "bridge/channel_data_queue.h"
 #include "common/result.h"
 
 namespace zelvar::shell {
@@ -29,6 +30,11 @@ class Channel {
 
  private:
   Channel(shell::App& app, std::shared_ptr<shell::WebviewRecord> webview, CallbackId id);
+  // Parks a large body in the data queue and has the page fetch it.
+  Status park(ChannelDataQueue::Body body, std::uint64_t index);
+  // Evaluates in the page; fails when the evaluation cannot be scheduled.
+  Status deliver(std::string script);
+
   shell::App& app_;
   std::shared_ptr<shell::WebviewRecord> webview_;
   CallbackId id_;
