@@ -172,7 +172,8 @@ def start_desktop(session):
 
 def find_window(session, timeout=30):
     def probe():
-        out = session.run(["xdotool", "search", "--name", f"^{WINDOW_TITLE}$"]).stdout.split()
+        out = session.run(["xdotool", "search", "--onlyvisible", "--name",
+                           f"^{WINDOW_TITLE}$"]).stdout.split()
         return out
     return poll(f"a window titled {WINDOW_TITLE!r}", timeout, probe)
 
@@ -223,9 +224,28 @@ def scenario_app(session, recorder, app):
     process = session.start("app", [app])
     window = find_window(session)[0]
     check_loaded(recorder, session, window)
+    # The user cannot shrink the content below 800 by 600.
+    _, full_height = window_size(session, window)
+    menu_bar = full_height - 800
+    session.run(["xdotool", "windowsize", "--sync", window, "400", "300"])
+    size = poll("the resize to settle", 10,
+                lambda: (lambda s: s if s != (1280, full_height) else None)(
+                    window_size(session, window)))
+    check(size[0] >= 800 and size[1] - menu_bar >= 600,
+          f"window shrank to {size[0]}x{size[1]} with a {menu_bar}-pixel menu bar")
     session.run(["wmctrl", "-c", WINDOW_TITLE])
     code = wait_exit(process, 20)
     check(code == 0, f"exit code {code} after the window was closed, expected 0")
+
+
+def scenario_app_quit(session, recorder, app):
+    process = session.start("app", [app])
+    window = find_window(session)[0]
+    check_loaded(recorder, session, window)
+    # Quit of the application menu: Command-Q, which is Ctrl+Q here.
+    key(session, window, "ctrl+q")
+    code = wait_exit(process, 20)
+    check(code == 0, f"exit code {code} after Quit, expected 0")
 
 
 def start_smoke(session, app):
@@ -301,6 +321,7 @@ def scenario_platform_quit(session, recorder, app):
 
 SCENARIOS = {
     "app": scenario_app,
+    "app-quit": scenario_app_quit,
     "platform": scenario_platform,
     "platform-close-button": scenario_platform_close_button,
     "platform-quit": scenario_platform_quit,
