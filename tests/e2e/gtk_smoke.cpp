@@ -19,6 +19,8 @@ using namespace zelvar::platform;
 
 constexpr std::uint64_t kPingToken = 7;
 constexpr std::uint64_t kSecondToken = 8;
+constexpr std::uint64_t kPopupToken = 9;
+constexpr std::uint64_t kCheckToken = 11;
 
 std::string js_string(const std::string& text) {
   std::string out = "'";
@@ -54,6 +56,14 @@ MenuNode item(std::string text, std::uint64_t token, std::optional<Accelerator> 
   return node;
 }
 
+// Built checked: building must not count as the user choosing it.
+MenuNode checked_item(std::string text, std::uint64_t token) {
+  MenuNode node = item(std::move(text), token, std::nullopt);
+  node.kind = MenuNode::Kind::Check;
+  node.checked = true;
+  return node;
+}
+
 MenuNode predefined(PredefinedAction action, std::string text) {
   MenuNode node;
   node.kind = MenuNode::Kind::Predefined;
@@ -76,6 +86,7 @@ AppMenu smoke_menu() {
   menu.bar.children = {
       submenu("File", {item("Ping", kPingToken, command_key("KeyP")),
                        item("Second", kSecondToken, std::nullopt),
+                       checked_item("Checked", kCheckToken),
                        predefined(PredefinedAction::Separator, ""),
                        predefined(PredefinedAction::CloseWindow, "Close Window"),
                        predefined(PredefinedAction::Quit, "Quit")}),
@@ -179,6 +190,14 @@ class Smoke final : public AppEvents, public WindowEvents, public WebViewEvents 
   void on_script_message(std::string message, std::string document_url) override {
     if (message == "geometry") {
       report_geometry();
+      return;
+    }
+    if (message == "popup") {
+      MenuNode menu;
+      menu.kind = MenuNode::Kind::Menu;
+      menu.children = {item("Popup item", kPopupToken, std::nullopt)};
+      if (window_) window_->popup_menu(menu, Point{20, 20});
+      report("popup", "shown");
       return;
     }
     if (message == "post-from-thread") {

@@ -274,6 +274,16 @@ def scenario_platform(session, recorder, app):
     key(session, window, "ctrl+p")
     recorder.wait_for("menu", 15, lambda v: v == "7")
 
+    # A context menu at a given point; its item's activation reaches the application.
+    session.run(["xdotool", "mousemove", "--window", window, "640", "400"])
+    session.run(["xdotool", "click", "3"])  # the page asks for the menu on "contextmenu"
+    recorder.wait_for("popup", 15)
+    time.sleep(0.5)
+    session.run(["xdotool", "key", "Down", "Return"])
+    recorder.wait_for("menu", 15, lambda v: v == "9")
+    check("11" not in recorder.values("menu"),
+          "building a checked item counted as choosing it")
+
     # A link that wants a new window does nothing; the back button reaches the shell, not the
     # page's history.
     session.run(["xdotool", "mousemove", "--window", window, "640", "400"])

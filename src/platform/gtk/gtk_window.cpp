@@ -36,6 +36,24 @@ class GtkPlatformWebView final : public WebView {
 
 int to_int(double value) { return static_cast<int>(value + (value < 0 ? -0.5 : 0.5)); }
 
+// A button press on `window` by the pointer, at the pointer's current place.
+GdkEvent* synthetic_trigger(GdkWindow* window) {
+  GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
+  event->button.window = GDK_WINDOW(g_object_ref(window));
+  event->button.send_event = TRUE;
+  event->button.time = GDK_CURRENT_TIME;
+  event->button.button = GDK_BUTTON_SECONDARY;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+  if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr) {
+    gdk_event_set_device(event, pointer);
+    gdk_window_get_device_position_double(window, pointer, &event->button.x, &event->button.y,
+                                          nullptr);
+    gdk_device_get_position_double(pointer, nullptr, &event->button.x_root,
+                                   &event->button.y_root);
+  }
+  return event;
+}
+
 gboolean destroy_widget(gpointer widget) {
   gtk_widget_destroy(GTK_WIDGET(widget));
   return G_SOURCE_REMOVE;
@@ -308,16 +326,21 @@ void WindowCore::popup_menu(const MenuNode& menu, std::optional<Point> at) {
   gtk_menu_attach_to_widget(GTK_MENU(popup), content_, nullptr);
   // Destroyed once closed; an item's activation is already queued by then.
   g_signal_connect(popup, "deactivate", G_CALLBACK(destroy_when_idle), nullptr);
+  // Posted work has no triggering event of its own; GTK needs one to place the menu and to
+  // take the pointer grab.
+  GdkEvent* trigger = gtk_get_current_event();
+  if (!trigger) trigger = synthetic_trigger(gtk_widget_get_window(window_));
   if (at) {
     int x = 0;
     int y = 0;
     gtk_widget_translate_coordinates(content_, window_, 0, 0, &x, &y);
     const GdkRectangle anchor{x + to_int(at->x), y + to_int(at->y), 1, 1};
     gtk_menu_popup_at_rect(GTK_MENU(popup), gtk_widget_get_window(window_), &anchor,
-                           GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+                           GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
   } else {
-    gtk_menu_popup_at_pointer(GTK_MENU(popup), nullptr);
+    gtk_menu_popup_at_pointer(GTK_MENU(popup), trigger);
   }
+  gdk_event_free(trigger);
 }
 
 void WindowCore::notify_theme(Theme theme) {
