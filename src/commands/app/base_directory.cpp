@@ -102,8 +102,8 @@ std::optional<std::string> system_home_directory() {
 
 std::string system_temp_directory() {
   if (const char* tmpdir = std::getenv("TMPDIR")) return std::string(tmpdir);
-  // This system has no per-user temporary directory query; P_tmpdir is the C library's
-  // configured temporary directory.
+    // This system has no per-user temporary directory query; P_tmpdir is the C library's
+    // configured temporary directory.
 #ifdef P_tmpdir
   return std::string(P_tmpdir);
 #else

@@ -67,14 +67,15 @@ class PathFamily final : public bridge::CommandFamily {
     if (command == "resolve_directory") {
       resolve_directory(call);
     } else if (command == "resolve") {
-      with_arg<std::vector<std::string>>(call, "paths", [](const auto& paths) -> Result<std::string> {
-        auto cwd = current_directory();
-        if (!cwd) return std::move(cwd).take_error();
-        return resolve_paths(*cwd, paths);
-      });
+      with_arg<std::vector<std::string>>(call, "paths",
+                                         [](const auto& paths) -> Result<std::string> {
+                                           auto cwd = current_directory();
+                                           if (!cwd) return std::move(cwd).take_error();
+                                           return resolve_paths(*cwd, paths);
+                                         });
     } else if (command == "normalize") {
-      with_arg<std::string>(call, "path",
-                            [](const auto& path) { return Result<std::string>(normalize_path(path)); });
+      with_arg<std::string>(
+          call, "path", [](const auto& path) { return Result<std::string>(normalize_path(path)); });
     } else if (command == "join") {
       with_arg<std::vector<std::string>>(
           call, "paths", [](const auto& paths) { return Result<std::string>(join_paths(paths)); });

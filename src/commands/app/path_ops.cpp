@@ -108,9 +108,12 @@ std::string lossy_utf8(std::string_view bytes) {
       continue;
     }
     std::size_t length = 0;  // 0: a byte that cannot start a sequence
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+    if (lead >= 0xC2 && lead <= 0xDF)
+      length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+      length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+      length = 4;
     // A broken sequence is replaced once, covering the bytes that were still well formed;
     // decoding resumes at the first byte that did not fit.
     std::size_t well_formed = 1;

@@ -39,7 +39,8 @@ Status check_icon_pixels(const PixelImage& image) {
     return make_error("The specified dimensions (" + std::to_string(image.width()) + "x" +
                       std::to_string(image.height()) +
                       ") don't match the number of pixels supplied by the `rgba` argument (" +
-                      std::to_string(pixels) + "). For those dimensions, the expected pixel count is " +
+                      std::to_string(pixels) +
+                      "). For those dimensions, the expected pixel count is " +
                       std::to_string(expected) + ".");
   }
   return {};
@@ -51,7 +52,8 @@ namespace zelvar::bridge {
 
 Result<commands::ImageArg> ArgDecoder<commands::ImageArg>::decode(const Json& value) {
   // Like an untagged union: each form is tried in order and its own failure is not reported.
-  if (value.is_string()) return commands::ImageArg(commands::ImagePathArg{value.get<std::string>()});
+  if (value.is_string())
+    return commands::ImageArg(commands::ImagePathArg{value.get<std::string>()});
   if (auto bytes = ArgDecoder<std::vector<std::uint8_t>>::decode(value))
     return commands::ImageArg(commands::ImageBytesArg{std::move(bytes).value()});
   if (auto rid = ArgDecoder<std::uint32_t>::decode(value))
