@@ -25,7 +25,13 @@ class CallAuthority {
   // packaged-asset origin ("zelvar://localhost").
   CallAuthority(PermissionManifest manifest, std::string base_url, std::string asset_origin);
 
+  // Local when the page is a packaged asset, shares the base URL's origin, or uses a scheme
+  // the application registered; remote otherwise (an unparsable URL included).
   CallOrigin classify(std::string_view page_url) const;
+
+  // Custom URL schemes the application itself registered (none in this build). Pages served
+  // by them count as local.
+  void add_app_scheme(std::string scheme);
 
   // None when refused; otherwise the matching grants in table order. `window_label` is read
   // while the authority's lock is held (the hosting window's own lock nests inside it).
@@ -51,10 +57,16 @@ class CallAuthority {
                                                           const std::string& window_label,
                                                           std::string_view webview_label,
                                                           const CallOrigin& origin) const;
+  bool is_app_scheme(std::string_view scheme) const;
+
   mutable std::mutex mutex_;
   PermissionManifest manifest_;
   std::string base_url_;
   std::string asset_origin_;
+
+  // Taken and released during classification, before the authority's lock.
+  mutable std::mutex app_schemes_mutex_;
+  std::vector<std::string> app_schemes_;
 };
 
 }  // namespace zelvar::acl
