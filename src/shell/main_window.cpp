@@ -19,10 +19,12 @@ platform::WindowSpec window_spec_of(const app::MainWindowSettings& s,
   platform::WindowSpec spec;
   spec.title = s.title;
   spec.size = {s.width, s.height};
-  if (s.min_width || s.min_height) spec.min_size = platform::Size{s.min_width.value_or(0), s.min_height.value_or(0)};
+  if (s.min_width || s.min_height)
+    spec.min_size = platform::Size{s.min_width.value_or(0), s.min_height.value_or(0)};
   if (s.max_width || s.max_height) {
     constexpr double kUnbounded = 1e9;
-    spec.max_size = platform::Size{s.max_width.value_or(kUnbounded), s.max_height.value_or(kUnbounded)};
+    spec.max_size =
+        platform::Size{s.max_width.value_or(kUnbounded), s.max_height.value_or(kUnbounded)};
   }
   if (s.x && s.y) spec.position = platform::Point{*s.x, *s.y};
   spec.center = s.center;

@@ -1,9 +1,9 @@
 #include "shell/mouse_button_script.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "bridge/page_script_sources.h"
-#include <nlohmann/json.hpp>
 
 namespace zelvar::shell {
 
@@ -27,7 +27,8 @@ std::string mouse_button_script(const platform::ExtraMouseButton& event) {
       {"altKey", event.alt},
   };
   std::string_view source = bridge::script_source::mouse_buttons();
-  while (!source.empty() && (source.back() == '\n' || source.back() == ' ')) source.remove_suffix(1);
+  while (!source.empty() && (source.back() == '\n' || source.back() == ' '))
+    source.remove_suffix(1);
   std::string script(source);
   script += "(";
   script += init.dump();

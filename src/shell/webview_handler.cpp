@@ -13,7 +13,9 @@ namespace zelvar::shell {
 
 WebviewHandler::WebviewHandler(ShellRuntime& runtime, std::string webview_label,
                                std::string window_origin)
-    : runtime_(runtime), label_(std::move(webview_label)), window_origin_(std::move(window_origin)) {}
+    : runtime_(runtime),
+      label_(std::move(webview_label)),
+      window_origin_(std::move(window_origin)) {}
 
 void WebviewHandler::on_scheme_request(const std::string& scheme, platform::SchemeRequest request,
                                        platform::SchemeResponder respond) {
@@ -26,16 +28,15 @@ void WebviewHandler::on_scheme_request(const std::string& scheme, platform::Sche
     } else {
       // Only the two schemes above are registered; anything else is a platform fault, and
       // the page still gets an answer rather than a request that never ends.
-      respond(platform::SchemeResponse{404, {{"Content-Type", "text/plain"}},
-                                       "unknown scheme: " + scheme});
+      respond(platform::SchemeResponse{
+          404, {{"Content-Type", "text/plain"}}, "unknown scheme: " + scheme});
     }
   });
 }
 
 void WebviewHandler::on_script_message(std::string message, std::string document_url) {
-  runtime_.guarded([&] {
-    bridge::handle_ipc_script_message(runtime_.app(), label_, message, document_url);
-  });
+  runtime_.guarded(
+      [&] { bridge::handle_ipc_script_message(runtime_.app(), label_, message, document_url); });
 }
 
 void WebviewHandler::on_page_load(platform::PageLoadStage stage, const std::string& url) {

@@ -98,9 +98,9 @@ void WindowListener::on_scale_changed(double scale_factor, platform::Size conten
   runtime_.guarded([&] {
     if (!live()) return;
     notify(WindowEventNotice::Kind::ScaleChanged);
-    emit_to_window(bridge::native_event::kScaleChange,
-                   {{"scaleFactor", scale_factor},
-                    {"size", physical_size_json(content_size, scale_factor)}});
+    emit_to_window(
+        bridge::native_event::kScaleChange,
+        {{"scaleFactor", scale_factor}, {"size", physical_size_json(content_size, scale_factor)}});
   });
 }
 
@@ -120,16 +120,18 @@ void WindowListener::on_file_drag(const platform::FileDrag& drag) {
     double scale = scale_factor();
     switch (drag.kind) {
       case platform::FileDrag::Kind::Enter:
-        emit_to_label(bridge::native_event::kDragEnter,
-                      {{"paths", drag.paths}, {"position", drag_position_json(drag.position, scale)}});
+        emit_to_label(
+            bridge::native_event::kDragEnter,
+            {{"paths", drag.paths}, {"position", drag_position_json(drag.position, scale)}});
         break;
       case platform::FileDrag::Kind::Over:
         emit_to_label(bridge::native_event::kDragOver,
                       {{"position", drag_position_json(drag.position, scale)}});
         break;
       case platform::FileDrag::Kind::Drop:
-        emit_to_label(bridge::native_event::kDragDrop,
-                      {{"paths", drag.paths}, {"position", drag_position_json(drag.position, scale)}});
+        emit_to_label(
+            bridge::native_event::kDragDrop,
+            {{"paths", drag.paths}, {"position", drag_position_json(drag.position, scale)}});
         break;
       case platform::FileDrag::Kind::Leave:
         emit_to_label(bridge::native_event::kDragLeave, nullptr);

@@ -1,11 +1,11 @@
 // The headless platform is the ground every shell test stands on: its loop, its geometry and
 // its user actions must behave like a window system, or the shell tests prove nothing.
+#include "platform/headless/headless_platform.h"
+
 #include <gtest/gtest.h>
 
 #include <future>
 #include <thread>
-
-#include "platform/headless/headless_platform.h"
 
 namespace zelvar::platform {
 namespace {
@@ -254,8 +254,7 @@ TEST(HeadlessWebViewPage, SchemeRequestsAreAnsweredOnceAndDroppedWhenThePageIsGo
   auto webview = std::move((*window)->add_webview(spec, web_events)).value();
   auto* page = HeadlessPlatform::as_headless(webview.get());
 
-  EXPECT_EQ(page->send_scheme_request("other", SchemeRequest{"other://x", "GET", {}, ""}),
-            nullptr);
+  EXPECT_EQ(page->send_scheme_request("other", SchemeRequest{"other://x", "GET", {}, ""}), nullptr);
   auto first = page->send_scheme_request("ipc", SchemeRequest{"ipc://localhost/a", "POST", {}, ""});
   ASSERT_NE(first, nullptr);
   ASSERT_EQ(web_events.pending.size(), 1u);
@@ -267,7 +266,8 @@ TEST(HeadlessWebViewPage, SchemeRequestsAreAnsweredOnceAndDroppedWhenThePageIsGo
   EXPECT_EQ(first->response().body, "ok");
   EXPECT_EQ(first->header("content-type"), "text/plain");
 
-  auto second = page->send_scheme_request("ipc", SchemeRequest{"ipc://localhost/b", "POST", {}, ""});
+  auto second =
+      page->send_scheme_request("ipc", SchemeRequest{"ipc://localhost/b", "POST", {}, ""});
   webview.reset();
   web_events.pending[1].second(SchemeResponse{200, {}, "late"});
   EXPECT_FALSE(second->answered());
@@ -332,8 +332,9 @@ TEST(HeadlessMenus, ChoosingItemsReportsOrPerformsTheirAction) {
   about.about->name = "Zelvar";
   menu.bar.children = {
       submenu(1, "Zelvar", {about, predefined(6, "Quit Zelvar", PredefinedAction::Quit)}),
-      submenu(2, "File", {item(3, "Open"), disabled,
-                          predefined(7, "Close Window", PredefinedAction::CloseWindow)}),
+      submenu(2, "File",
+              {item(3, "Open"), disabled,
+               predefined(7, "Close Window", PredefinedAction::CloseWindow)}),
       submenu(8, "Window", {predefined(9, "Minimize", PredefinedAction::Minimize)}),
   };
   platform.set_app_menu(menu);
@@ -367,8 +368,7 @@ TEST(HeadlessSystem, ReopenReportsVisibilityAndReturnsTheShellsAnswer) {
   auto shown = platform.create_window(WindowSpec{}, window_events);
   app_events.reopen_answer = true;
   EXPECT_TRUE(platform.reopen());
-  EXPECT_EQ(app_events.log,
-            (std::vector<std::string>{"ready", "reopen hidden", "reopen visible"}));
+  EXPECT_EQ(app_events.log, (std::vector<std::string>{"ready", "reopen hidden", "reopen visible"}));
 }
 
 TEST(HeadlessSystem, ThemeChangeReachesEveryWindowOnce) {

@@ -17,8 +17,7 @@ bool evaluated(const std::vector<std::string>& scripts, const std::string& scrip
 
 TEST(LifecycleExit, ClosingTheWindowWithoutACloseListenerEndsWithZeroAfterTheCleanUp) {
   TestShell shell;
-  bool app_handle_released = false, window_handle_released = false,
-       webview_handle_released = false;
+  bool app_handle_released = false, window_handle_released = false, webview_handle_released = false;
   shell.then([&] {
     ASSERT_TRUE(shell.app->handles().add(std::make_shared<TrackedResource>(app_handle_released)));
     ASSERT_TRUE(shell.app->find_window("main")->handles().add(
@@ -141,7 +140,8 @@ TEST(LifecycleExit, QuitFromTheMenuEndsWithZeroWithoutACloseRequest) {
 TEST(LifecycleExit, ReopenIsAnsweredWithTheVisibilityAndCreatesNothing) {
   for (bool visible : {true, false}) {
     SCOPED_TRACE(visible);
-    TestShell shell([&](app::AppContext& context) { context.manifest.windows[0].visible = visible; });
+    TestShell shell(
+        [&](app::AppContext& context) { context.manifest.windows[0].visible = visible; });
     bool answer = !visible;
     std::size_t windows = 0;
     shell.then([&] {

@@ -17,7 +17,7 @@ struct PositionCase {
 TEST(PhysicalUnits, PositionsRoundHalfAwayFromZeroAndSaturate) {
   const PositionCase cases[] = {
       {10, 1, 10},
-      {10.25, 2, 21},  // 20.5 -> 21
+      {10.25, 2, 21},    // 20.5 -> 21
       {-10.25, 2, -21},  // -20.5 -> -21, not -20
       {0.2, 2, 0},
       {-0.2, 2, 0},
@@ -27,8 +27,7 @@ TEST(PhysicalUnits, PositionsRoundHalfAwayFromZeroAndSaturate) {
       {std::nan(""), 1, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(to_physical_i32(c.logical, c.scale), c.physical)
-        << c.logical << " x " << c.scale;
+    EXPECT_EQ(to_physical_i32(c.logical, c.scale), c.physical) << c.logical << " x " << c.scale;
   }
 }
 
@@ -40,17 +39,12 @@ struct SizeCase {
 
 TEST(PhysicalUnits, SizesRoundHalfUpAndSaturateAtZeroAndU32Max) {
   const SizeCase cases[] = {
-      {1280, 2, 2560},
-      {800.25, 2, 1601},
-      {0.25, 2, 1},
-      {0.2, 2, 0},
-      {-5, 1, 0},
-      {5e9, 1, std::numeric_limits<std::uint32_t>::max()},
+      {1280, 2, 2560},       {800.25, 2, 1601}, {0.25, 2, 1},
+      {0.2, 2, 0},           {-5, 1, 0},        {5e9, 1, std::numeric_limits<std::uint32_t>::max()},
       {3e9, 1, 3000000000u},  // above i32, still fits u32
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(to_physical_u32(c.logical, c.scale), c.physical)
-        << c.logical << " x " << c.scale;
+    EXPECT_EQ(to_physical_u32(c.logical, c.scale), c.physical) << c.logical << " x " << c.scale;
   }
 }
 

@@ -37,8 +37,8 @@ class RecordingFamily final : public bridge::CommandFamily {
     using K = shell::WindowEventNotice::Kind;
     if (std::holds_alternative<shell::ReadyEvent>(event)) return "ready";
     if (auto* e = std::get_if<shell::WindowEventNotice>(&event)) {
-      static const char* kNames[] = {"close-requested", "destroyed", "resized",  "moved",
-                                     "focused",         "blurred",   "scale",    "theme",
+      static const char* kNames[] = {"close-requested", "destroyed", "resized", "moved",
+                                     "focused",         "blurred",   "scale",   "theme",
                                      "file-drag",       "created"};
       std::string line = "window " + e->label + " " + kNames[static_cast<int>(e->kind)];
       if (e->kind == K::Destroyed || e->kind == K::Created)

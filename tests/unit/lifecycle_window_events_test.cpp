@@ -24,13 +24,18 @@ TEST(LifecycleWindowEvents, UserActionsReachThePageInPhysicalPixels) {
   using P = platform::HeadlessPlatform;
   using W = platform::HeadlessWindow;
   const WindowEventCase cases[] = {
-      {"resize", ev::kResize, Kind::Window, [](P&, W& w) { w.resize_to({900.25, 700}); },
+      {"resize", ev::kResize, Kind::Window,
+       [](P&, W& w) {
+         w.resize_to({900.25, 700});
+       },
        R"({"height":1400,"width":1801})", "window main resized"},
-      {"move", ev::kMove, Kind::WebviewWindow, [](P&, W& w) { w.move_to({-10.25, 40}); },
+      {"move", ev::kMove, Kind::WebviewWindow,
+       [](P&, W& w) {
+         w.move_to({-10.25, 40});
+       },
        // The content area sits one title bar below the outer frame.
        R"({"x":-21,"y":136})", "window main moved"},
-      {"blur", ev::kBlur, Kind::Window, [](P&, W& w) { w.blur(); }, "null",
-       "window main blurred"},
+      {"blur", ev::kBlur, Kind::Window, [](P&, W& w) { w.blur(); }, "null", "window main blurred"},
       {"focus", ev::kFocus, Kind::Window,
        [](P&, W& w) {
          w.blur();
@@ -39,15 +44,22 @@ TEST(LifecycleWindowEvents, UserActionsReachThePageInPhysicalPixels) {
        "null", "window main focused"},
       {"scale", ev::kScaleChange, Kind::Window, [](P&, W& w) { w.change_scale(3); },
        R"({"scaleFactor":3.0,"size":{"height":2400,"width":3840}})", "window main scale"},
-      {"theme", ev::kThemeChanged, Kind::Window, [](P& p, W&) { p.set_theme(platform::Theme::Dark); },
-       R"("dark")", "window main theme"},
+      {"theme", ev::kThemeChanged, Kind::Window,
+       [](P& p, W&) { p.set_theme(platform::Theme::Dark); }, R"("dark")", "window main theme"},
       {"drag-enter", ev::kDragEnter, Kind::AnyLabel,
-       [](P&, W& w) { w.drag_enter({"/tmp/a b", "/tmp/c"}, {1.5, 2}); },
+       [](P&, W& w) {
+         w.drag_enter({"/tmp/a b", "/tmp/c"}, {1.5, 2});
+       },
        R"({"paths":["/tmp/a b","/tmp/c"],"position":{"x":3.0,"y":4.0}})", "window main file-drag"},
-      {"drag-over", ev::kDragOver, Kind::AnyLabel, [](P&, W& w) { w.drag_over({10, 0.25}); },
+      {"drag-over", ev::kDragOver, Kind::AnyLabel,
+       [](P&, W& w) {
+         w.drag_over({10, 0.25});
+       },
        R"({"position":{"x":20.0,"y":0.5}})", "window main file-drag"},
       {"drag-drop", ev::kDragDrop, Kind::AnyLabel,
-       [](P&, W& w) { w.drop({"/tmp/a b", "/tmp/c"}, {0, 0}); },
+       [](P&, W& w) {
+         w.drop({"/tmp/a b", "/tmp/c"}, {0, 0});
+       },
        R"({"paths":["/tmp/a b","/tmp/c"],"position":{"x":0.0,"y":0.0}})", "window main file-drag"},
       {"drag-leave", ev::kDragLeave, Kind::AnyLabel, [](P&, W& w) { w.drag_leave(); }, "null",
        "window main file-drag"},

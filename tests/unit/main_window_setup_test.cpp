@@ -13,9 +13,8 @@ namespace {
 
 TEST(MainWindowLabels, OnlyAsciiLettersDigitsAndFourMarksAreValid) {
   const std::pair<const char*, bool> cases[] = {
-      {"main", true},        {"Main-2/side:x_y", true}, {"", true},
-      {"main window", false}, {"main.1", false},         {"ma\xC3\xAFn", false},
-      {"a\tb", false},        {"#", false},
+      {"main", true},    {"Main-2/side:x_y", true}, {"", true},      {"main window", false},
+      {"main.1", false}, {"ma\xC3\xAFn", false},    {"a\tb", false}, {"#", false},
   };
   for (const auto& [label, valid] : cases) EXPECT_EQ(shell::is_valid_label(label), valid) << label;
 }
@@ -33,20 +32,34 @@ TEST(MainWindowAddress, ResolvesAgainstTheApplicationOriginOrTheAssetRoot) {
   const app::AppOrigin nested{app::AppOrigin::Kind::Url, "https://host.example:8443/app/start"};
   const app::AppOrigin folder{app::AppOrigin::Kind::Folder, "../dist"};
   const AddressCase cases[] = {
-      {hosted, {K::AppRelative, "index.html"}, "https://app.zelvar.example/",
+      {hosted,
+       {K::AppRelative, "index.html"},
+       "https://app.zelvar.example/",
        "https://app.zelvar.example"},
-      {hosted, {K::AppRelative, "settings/page.html"},
-       "https://app.zelvar.example/settings/page.html", "https://app.zelvar.example"},
-      {nested, {K::AppRelative, "index.html"}, "https://host.example:8443/app/start",
+      {hosted,
+       {K::AppRelative, "settings/page.html"},
+       "https://app.zelvar.example/settings/page.html",
+       "https://app.zelvar.example"},
+      {nested,
+       {K::AppRelative, "index.html"},
+       "https://host.example:8443/app/start",
        "https://host.example:8443"},
-      {nested, {K::AppRelative, "other.html?x=1"}, "https://host.example:8443/app/other.html?x=1",
+      {nested,
+       {K::AppRelative, "other.html?x=1"},
+       "https://host.example:8443/app/other.html?x=1",
        "https://host.example:8443"},
-      {nested, {K::AppRelative, "/root.html"}, "https://host.example:8443/root.html",
+      {nested,
+       {K::AppRelative, "/root.html"},
+       "https://host.example:8443/root.html",
        "https://host.example:8443"},
       {folder, {K::AppRelative, "index.html"}, "zelvar://localhost/", "zelvar://localhost"},
-      {std::nullopt, {K::AppRelative, "a/b.html"}, "zelvar://localhost/a/b.html",
+      {std::nullopt,
+       {K::AppRelative, "a/b.html"},
+       "zelvar://localhost/a/b.html",
        "zelvar://localhost"},
-      {hosted, {K::External, "http://127.0.0.1:5173/x"}, "http://127.0.0.1:5173/x",
+      {hosted,
+       {K::External, "http://127.0.0.1:5173/x"},
+       "http://127.0.0.1:5173/x",
        "http://127.0.0.1:5173"},
       {hosted, {K::External, "custom://thing/path"}, "custom://thing/path", "custom://thing"},
   };
@@ -75,7 +88,8 @@ TEST(MainWindowAssets, EveryRequestOfTheEmptyTableIsAnswered500WithTheDecodedPat
       {"zelvar://localhost/%2", "%2"},
   };
   for (const auto& [url, path] : cases) {
-    auto response = shell::answer_asset_request(app::AssetTable{}, url, "https://app.zelvar.example");
+    auto response =
+        shell::answer_asset_request(app::AssetTable{}, url, "https://app.zelvar.example");
     EXPECT_EQ(response.status, 500) << url;
     EXPECT_EQ(response.body, std::string("asset not found: ") + path) << url;
     ASSERT_EQ(response.headers.size(), 2u);
@@ -89,7 +103,8 @@ TEST(MainWindowAssets, EveryRequestOfTheEmptyTableIsAnswered500WithTheDecodedPat
 TEST(MainWindowAssets, AFoundAssetIsServedWithTheTypeOfTheEntryThatMatched) {
   app::AssetTable assets;
   assets.files["about.html"] = "<p>about</p>";
-  auto response = shell::answer_asset_request(assets, "zelvar://localhost/about", "zelvar://localhost");
+  auto response =
+      shell::answer_asset_request(assets, "zelvar://localhost/about", "zelvar://localhost");
   EXPECT_EQ(response.status, 200);
   EXPECT_EQ(response.body, "<p>about</p>");
   ASSERT_FALSE(response.headers.empty());
@@ -138,8 +153,7 @@ TEST(MainWindowCreation, TheMainWindowOpensTheHostedOriginWithTheManifestSetting
     EXPECT_EQ(page->user_scripts(), expected);
     EXPECT_EQ(page->user_scripts().back(), "/* recorder */");
 
-    EXPECT_EQ(shell.platform->scheme_registrations(),
-              (std::vector<std::string>{"zelvar", "ipc"}));
+    EXPECT_EQ(shell.platform->scheme_registrations(), (std::vector<std::string>{"zelvar", "ipc"}));
     shell.platform->terminate();
   });
   auto code = shell.run();
@@ -164,9 +178,9 @@ TEST(MainWindowCreation, CreationEventsGoToEveryListenerWithTheLabelsAfterRegist
   }
   shell.then([&] { shell.platform->terminate(); });
   ASSERT_TRUE(shell.run().ok());
-  EXPECT_EQ(heard, (std::vector<std::string>{
-                       R"(zelvar://window-created {"label":"main"} registered)",
-                       R"(zelvar://webview-created {"label":"main"} registered)"}));
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{R"(zelvar://window-created {"label":"main"} registered)",
+                                      R"(zelvar://webview-created {"label":"main"} registered)"}));
 }
 
 struct SetupFailureCase {

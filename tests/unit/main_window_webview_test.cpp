@@ -1,8 +1,8 @@
 // The main web view's handlers: schemes, page loads, camera requests and extra mouse buttons.
 #include <gtest/gtest.h>
 
-#include "lifecycle_test_shell.h"
 #include "bridge/page_script_sources.h"
+#include "lifecycle_test_shell.h"
 #include "shell/mouse_button_script.h"
 
 namespace zelvar::lifecycle_test {
@@ -37,8 +37,7 @@ TEST(MainWindowWebview, TheBridgeSchemeIsHandedToTheTransport) {
         "ipc", {"ipc://localhost/plugin%3Aapp%7Cversion", "POST", {}, "{}"});
   });
   shell.then([&] {
-    shell.platform->pump_until([&] { return call && call->answered(); },
-                               std::chrono::seconds(5));
+    shell.platform->pump_until([&] { return call && call->answered(); }, std::chrono::seconds(5));
     shell.platform->terminate();
   });
   ASSERT_TRUE(shell.run().ok());

@@ -100,7 +100,7 @@ bool HeadlessPlatform::pump_until(const std::function<bool()>& done,
 }
 
 Result<std::unique_ptr<Window>> HeadlessPlatform::create_window(const WindowSpec& spec,
-                                                                 WindowEvents& events) {
+                                                                WindowEvents& events) {
   world_->check_main_thread();
   return std::unique_ptr<Window>(std::make_unique<HeadlessWindow>(world_, spec, events));
 }

@@ -9,7 +9,10 @@ namespace zelvar::platform {
 
 HeadlessWindow::HeadlessWindow(std::shared_ptr<HeadlessWorld> world, const WindowSpec& spec,
                                WindowEvents& events)
-    : world_(std::move(world)), events_(events), id_(world_->next_id++), spec_(spec),
+    : world_(std::move(world)),
+      events_(events),
+      id_(world_->next_id++),
+      spec_(spec),
       title_(spec.title) {
   state_.decorated = spec.decorations;
   state_.resizable = spec.resizable;
@@ -61,12 +64,14 @@ void HeadlessWindow::place(const WindowSpec& spec) {
     // work area, with a third of the free height above it and two thirds below.
     const Rect& work = primary.work_area;
     position.x = work.position.x + std::floor((work.size.width - outer_size.width) / 2);
-    position.y = work.position.y + std::max(0.0, std::floor((work.size.height - outer_size.height) / 3));
+    position.y =
+        work.position.y + std::max(0.0, std::floor((work.size.height - outer_size.height) / 3));
   }
   outer_ = Rect{position, outer_size};
-  scale_factor_ = world_->screen_at(Point{position.x + outer_size.width / 2,
-                                         position.y + outer_size.height / 2})
-                      .scale_factor;
+  scale_factor_ =
+      world_
+          ->screen_at(Point{position.x + outer_size.width / 2, position.y + outer_size.height / 2})
+          .scale_factor;
   if (spec.maximized) {
     restore_frame_ = outer_;
     state_.maximized = true;
@@ -80,7 +85,7 @@ void HeadlessWindow::place(const WindowSpec& spec) {
 }
 
 Result<std::unique_ptr<WebView>> HeadlessWindow::add_webview(const WebViewSpec& spec,
-                                                              WebViewEvents& events) {
+                                                             WebViewEvents& events) {
   world_->check_main_thread();
   if (closed_) return make_error("the window is closed");
   Rect frame{{0, 0}, content_frame().size};
@@ -130,8 +135,7 @@ void HeadlessWindow::set_outer(Rect outer) {
     events_.on_resized(now.size);
     if (alive.expired()) return;
   }
-  if (now.position.x != before_content.position.x ||
-      now.position.y != before_content.position.y) {
+  if (now.position.x != before_content.position.x || now.position.y != before_content.position.y) {
     events_.on_moved(now.position);
   }
 }
@@ -189,8 +193,9 @@ void HeadlessWindow::move_to(Point outer_position) {
   std::weak_ptr<bool> alive = alive_;
   set_outer(Rect{outer_position, outer_.size});
   if (alive.expired()) return;
-  double scale = world_->screen_at(Point{outer_.position.x + outer_.size.width / 2,
-                                         outer_.position.y + outer_.size.height / 2})
+  double scale = world_
+                     ->screen_at(Point{outer_.position.x + outer_.size.width / 2,
+                                       outer_.position.y + outer_.size.height / 2})
                      .scale_factor;
   if (scale != scale_factor_) change_scale(scale);
 }

@@ -30,7 +30,7 @@ class HeadlessWindow final : public Window {
 
   // ---- Window ----------------------------------------------------------------------------
   Result<std::unique_ptr<WebView>> add_webview(const WebViewSpec& spec,
-                                                WebViewEvents& events) override;
+                                               WebViewEvents& events) override;
   std::string title() const override { return title_; }
   void set_title(const std::string& title) override;
   Rect outer_frame() const override;

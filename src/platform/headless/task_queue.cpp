@@ -28,9 +28,8 @@ std::optional<TaskQueue::Task> TaskQueue::try_pop() {
 std::optional<TaskQueue::Task> TaskQueue::pop_until(Clock::time_point deadline) {
   std::unique_lock lock(mutex_);
   unsigned generation = wake_generation_;
-  arrived_.wait_until(lock, deadline, [&] {
-    return closed_ || !tasks_.empty() || generation != wake_generation_;
-  });
+  arrived_.wait_until(lock, deadline,
+                      [&] { return closed_ || !tasks_.empty() || generation != wake_generation_; });
   if (closed_ || tasks_.empty()) return std::nullopt;
   Task task = std::move(tasks_.front());
   tasks_.pop_front();
@@ -40,9 +39,7 @@ std::optional<TaskQueue::Task> TaskQueue::pop_until(Clock::time_point deadline) 
 std::optional<TaskQueue::Task> TaskQueue::pop_wait() {
   std::unique_lock lock(mutex_);
   unsigned generation = wake_generation_;
-  arrived_.wait(lock, [&] {
-    return closed_ || !tasks_.empty() || generation != wake_generation_;
-  });
+  arrived_.wait(lock, [&] { return closed_ || !tasks_.empty() || generation != wake_generation_; });
   if (closed_ || tasks_.empty()) return std::nullopt;
   Task task = std::move(tasks_.front());
   tasks_.pop_front();
