@@ -109,8 +109,11 @@ class MenuTestPlatform final : public platform::Platform {
       if (done()) return true;
       std::function<void()> task;
       {
+        // Short waits: an answer may also come from a worker without any task being posted.
         std::unique_lock lock(mutex_);
-        if (!cv_.wait_until(lock, deadline, [&] { return !tasks_.empty(); })) return done();
+        if (std::chrono::steady_clock::now() > deadline) return done();
+        if (!cv_.wait_for(lock, std::chrono::milliseconds(1), [&] { return !tasks_.empty(); }))
+          continue;
         task = std::move(tasks_.front());
         tasks_.pop_front();
       }
