@@ -2,12 +2,9 @@
 
 #include <boost/url/parse.hpp>
 
+#include "app/compiled_origin.h"
 #include "app/failure_report.h"
 #include "app/window_icon.h"
-
-#ifndef ZELVAR_APP_ORIGIN
-#error "ZELVAR_APP_ORIGIN must name the hosted application origin at compile time"
-#endif
 
 namespace zelvar::app {
 namespace {
@@ -15,7 +12,6 @@ namespace {
 constexpr const char* kProductName = "Zelvar";
 constexpr const char* kVersion = "1.0.0";
 constexpr const char* kBundleIdentifier = "com.zelvar.desktop";
-constexpr const char* kAppOrigin = ZELVAR_APP_ORIGIN;
 constexpr const char* kDevServer = "http://localhost:7006/";
 constexpr const char* kAssetOrigin = "zelvar://localhost";
 
@@ -63,7 +59,7 @@ AppManifest build_manifest() {
   manifest.gtk_app_id = false;
 
   manifest.build.dev_server_url = checked_url(kDevServer);
-  manifest.build.app_origin_url = AppOrigin{AppOrigin::Kind::Url, checked_url(kAppOrigin)};
+  manifest.build.app_origin_url = AppOrigin{AppOrigin::Kind::Url, checked_url(compiled_app_origin())};
   manifest.build.remove_unused_commands = false;
 
   manifest.bundle.active = true;
