@@ -50,13 +50,14 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >/tmp/zelvar-demo-wm.log 2>&1 &
 pids+=($!)
 
-./build-demo/zelvar >/tmp/zelvar-demo.log 2>&1 &
+# Xvfb has no GPU buffers to share; without this the web engine paints nothing there.
+WEBKIT_DISABLE_DMABUF_RENDERER=1 ./build-demo/zelvar >/tmp/zelvar-demo.log 2>&1 &
 app=$!
 pids+=($app)
 
 window=""
 for _ in $(seq 150); do
-  window=$(xdotool search --name '^Zelvar$' 2>/dev/null | head -n 1 || true)
+  window=$(xdotool search --onlyvisible --name '^Zelvar$' 2>/dev/null | head -n 1 || true)
   [ -n "$window" ] && break
   sleep 0.1
 done
