@@ -31,7 +31,9 @@ platform::SchemeResponse scheme_response_for(CallReply reply) {
     case CallReply::Kind::OkRaw:
       response.headers.push_back({"Content-Type", "application/octet-stream"});
       response.headers.push_back({std::string(kResponseHeader), "ok"});
-      response.body.assign(reply.bytes.begin(), reply.bytes.end());
+      // One block copy: assigning from byte iterators converts element by element, which
+      // dominated the cost of large channel messages.
+      response.body.assign(reinterpret_cast<const char*>(reply.bytes.data()), reply.bytes.size());
       break;
     case CallReply::Kind::Error:
       response.headers.push_back({"Content-Type", "application/json"});
