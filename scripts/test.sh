@@ -17,3 +17,27 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAR_WITH_GTK=OFF
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|js'
+
+# Fuzzing: every libFuzzer target, bounded in time, over its seed corpus (README: longer runs).
+# New inputs go to a scratch directory, never into the committed corpus.
+CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZELVAR_BUILD_FUZZ=ON -DZELVAR_WITH_GTK=OFF -DZELVAR_BUILD_TESTS=OFF \
+  -DZELVAR_SANITIZE=address,undefined
+cmake --build build-fuzz -j "$jobs"
+fuzz_seconds=${ZELVAR_FUZZ_SECONDS:-30}
+mkdir -p build-fuzz/artifacts
+for corpus in fuzz/corpus/*/; do
+  target=$(basename "$corpus")
+  scratch=$(mktemp -d)
+  echo "fuzz: $target for ${fuzz_seconds}s"
+  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "build-fuzz/fuzz/$target" -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=4096 \
+      -artifact_prefix=build-fuzz/artifacts/ -print_final_stats=1 "$scratch" "$corpus" \
+      >"build-fuzz/fuzz-$target.log" 2>&1; then
+    cat "build-fuzz/fuzz-$target.log"
+    echo "fuzz: $target failed (the input is in build-fuzz/artifacts/)"
+    exit 1
+  fi
+  grep -E '^(Done|stat::number_of_executed_units)' "build-fuzz/fuzz-$target.log" || true
+  rm -rf "$scratch"
+done
