@@ -166,8 +166,9 @@ auto App::run_on_main(Fn&& fn) -> Result<std::invoke_result_t<Fn>> {
   }
   auto promise = std::make_shared<std::promise<R>>();
   auto future = promise->get_future();
-  // The task owns the promise: a task the loop drops unrun breaks it (kReceiveFailed).
-  bool posted = platform_->post([promise, fn = std::forward<Fn>(fn)]() mutable {
+  // The task is the promise's only owner: a task the loop drops unrun breaks it
+  // (kReceiveFailed) instead of leaving this thread waiting forever.
+  bool posted = platform_->post([promise = std::move(promise), fn = std::forward<Fn>(fn)]() mutable {
     if constexpr (std::is_void_v<R>) {
       fn();
       promise->set_value();
