@@ -1,10 +1,9 @@
 #include "acl/call_authority.h"
 
 #include <algorithm>
-#include <cctype>
-
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
+#include <cctype>
 
 namespace zelvar::acl {
 namespace {
@@ -131,12 +130,12 @@ std::optional<std::vector<CommandGrant>> CallAuthority::resolve_locked(
     }
     if (!context_matches) continue;
 
-    auto webview_match = std::any_of(grant.webview_patterns.begin(), grant.webview_patterns.end(),
-                                     [&](const LabelPattern& p) { return p.matches(webview_label); });
-    auto window_match =
-        webview_match ||
-        std::any_of(grant.window_patterns.begin(), grant.window_patterns.end(),
-                    [&](const LabelPattern& p) { return p.matches(window_label); });
+    auto webview_match =
+        std::any_of(grant.webview_patterns.begin(), grant.webview_patterns.end(),
+                    [&](const LabelPattern& p) { return p.matches(webview_label); });
+    auto window_match = webview_match ||
+                        std::any_of(grant.window_patterns.begin(), grant.window_patterns.end(),
+                                    [&](const LabelPattern& p) { return p.matches(window_label); });
     if (window_match) matched.push_back(grant);
   }
   if (matched.empty()) return std::nullopt;

@@ -35,9 +35,10 @@ class CallAuthority {
 
   // None when refused; otherwise the matching grants in table order. `window_label` is read
   // while the authority's lock is held (the hosting window's own lock nests inside it).
-  std::optional<std::vector<CommandGrant>> resolve(
-      std::string_view command_key, const std::function<std::string()>& window_label,
-      std::string_view webview_label, const CallOrigin& origin) const;
+  std::optional<std::vector<CommandGrant>> resolve(std::string_view command_key,
+                                                   const std::function<std::string()>& window_label,
+                                                   std::string_view webview_label,
+                                                   const CallOrigin& origin) const;
 
   bool check_app_commands() const;
 

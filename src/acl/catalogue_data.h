@@ -11,9 +11,9 @@
 namespace zelvar::acl {
 
 struct CatalogueData {
-  std::string_view name;                             // "core:window", "log", ...
-  std::span<const std::string_view> commands;        // each gives an allow- and a deny- rule
-  std::span<const std::string_view> default_members; // the "default" bundle, in order
+  std::string_view name;                              // "core:window", "log", ...
+  std::span<const std::string_view> commands;         // each gives an allow- and a deny- rule
+  std::span<const std::string_view> default_members;  // the "default" bundle, in order
 };
 
 // The eleven catalogues in key order.

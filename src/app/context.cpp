@@ -27,7 +27,8 @@ std::string checked_url(const char* text) {
 
 template <class T>
 T unwrap(Result<T> result, std::source_location where = std::source_location::current()) {
-  if (!result) throw FatalError("called `Result::unwrap()` on an `Err` value: " + result.error(), where);
+  if (!result)
+    throw FatalError("called `Result::unwrap()` on an `Err` value: " + result.error(), where);
   return std::move(result).value();
 }
 
@@ -59,7 +60,8 @@ AppManifest build_manifest() {
   manifest.gtk_app_id = false;
 
   manifest.build.dev_server_url = checked_url(kDevServer);
-  manifest.build.app_origin_url = AppOrigin{AppOrigin::Kind::Url, checked_url(compiled_app_origin())};
+  manifest.build.app_origin_url =
+      AppOrigin{AppOrigin::Kind::Url, checked_url(compiled_app_origin())};
   manifest.build.remove_unused_commands = false;
 
   manifest.bundle.active = true;

@@ -9,9 +9,9 @@
 
 #include "acl/call_authority.h"
 #include "acl/permission_manifest.h"
+#include "app/asset_table.h"
 #include "app/manifest.h"
 #include "app/package_info.h"
-#include "app/asset_table.h"
 
 namespace zelvar::app {
 

@@ -60,7 +60,8 @@ WindowUrl read_url(const Json& value) {
   // An absolute URL starts with a scheme: a letter, then letters, digits, "+", "-" or ".",
   // then ":". Anything else is a path inside the application.
   auto colon = text.find(':');
-  bool absolute = colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(text[0]));
+  bool absolute =
+      colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(text[0]));
   for (std::size_t i = 0; absolute && i < colon; ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     absolute = std::isalnum(c) || c == '+' || c == '-' || c == '.';
@@ -125,8 +126,9 @@ MainWindowSettings MainWindowSettings::from_json(const nlohmann::json& entry) {
     if (v->is_boolean()) {
       s.prevent_overflow = v->get<bool>();
     } else {
-      s.prevent_overflow = LogicalSizeSetting{as<double>(v->value("width", Json()), "preventOverflow"),
-                                              as<double>(v->value("height", Json()), "preventOverflow")};
+      s.prevent_overflow =
+          LogicalSizeSetting{as<double>(v->value("width", Json()), "preventOverflow"),
+                             as<double>(v->value("height", Json()), "preventOverflow")};
     }
   }
   read(entry, "resizable", s.resizable);
@@ -160,8 +162,9 @@ MainWindowSettings MainWindowSettings::from_json(const nlohmann::json& entry) {
     s.title_bar_style = one_of(*v, "titleBarStyle", kNames);
   }
   if (const Json* v = field(entry, "trafficLightPosition")) {
-    s.traffic_light_position = LogicalPosition{as<double>(v->value("x", Json()), "trafficLightPosition"),
-                                               as<double>(v->value("y", Json()), "trafficLightPosition")};
+    s.traffic_light_position =
+        LogicalPosition{as<double>(v->value("x", Json()), "trafficLightPosition"),
+                        as<double>(v->value("y", Json()), "trafficLightPosition")};
   }
   read(entry, "hiddenTitle", s.hidden_title);
   read(entry, "acceptFirstMouse", s.accept_first_mouse);

@@ -4,12 +4,11 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace zelvar::app {
 
@@ -158,6 +157,9 @@ struct BundleSettings {
   std::optional<std::string> category;
   std::optional<std::string> short_description;
   std::optional<std::string> long_description;
+  std::optional<std::vector<std::string>> file_associations;
+  std::optional<std::vector<std::string>> external_binaries;
+  std::optional<std::vector<std::string>> resources;
 };
 
 struct AppManifest {

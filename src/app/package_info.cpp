@@ -46,8 +46,7 @@ Status check_identifiers(std::string_view text, std::string_view what, bool nume
   for (std::string_view id : split_dots(text)) {
     if (id.empty()) return make_error("empty identifier segment in " + std::string(what));
     for (char c : id) {
-      if (!is_identifier_char(c))
-        return make_error("unexpected character in " + std::string(what));
+      if (!is_identifier_char(c)) return make_error("unexpected character in " + std::string(what));
     }
     if (numeric_rules && all_digits(id) && id.size() > 1 && id[0] == '0')
       return make_error("invalid leading zero in " + std::string(what) + " identifier");
@@ -117,7 +116,8 @@ Result<SemanticVersion> SemanticVersion::parse(std::string_view text) {
 }
 
 std::string SemanticVersion::to_string() const {
-  std::string out = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+  std::string out =
+      std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
   if (!pre_release.empty()) out += "-" + pre_release;
   if (!build.empty()) out += "+" + build;
   return out;

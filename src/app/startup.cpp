@@ -25,8 +25,7 @@ bool on_process_main_thread() { return static_cast<pid_t>(syscall(SYS_gettid)) =
 
 int build_and_run(shell::ShellBuilder builder, std::unique_ptr<AppContext> context,
                   const PlatformFactory& make_platform, std::vector<std::string> args) {
-  if (!on_process_main_thread())
-    return fatal("the event loop must be created on the main thread");
+  if (!on_process_main_thread()) return fatal("the event loop must be created on the main thread");
   auto platform = make_platform();
   if (!platform) return fatal("error while running zelvar application: no platform is available");
 

@@ -30,9 +30,9 @@ using BuiltInFactory = std::unique_ptr<bridge::CommandFamily> (*)(App&);
 
 // Registration order; it is also the order of the families' page scripts in every page.
 constexpr std::array<BuiltInFactory, 8> kBuiltInFamilies{
-    commands::make_path_family,   bridge::make_event_family,      commands::make_window_family,
-    commands::make_webview_family, commands::make_app_family,     commands::make_resources_family,
-    commands::make_image_family,  commands::make_menu_family,
+    commands::make_path_family,    bridge::make_event_family,  commands::make_window_family,
+    commands::make_webview_family, commands::make_app_family,  commands::make_resources_family,
+    commands::make_image_family,   commands::make_menu_family,
 };
 
 Status register_family(App& app, std::unique_ptr<bridge::CommandFamily> family) {
@@ -50,8 +50,8 @@ Result<ShellBuilder> ShellBuilder::create_default() {
 
   ShellBuilder builder;
   builder.invoke_key_ = std::move(*key);
-  builder.invocation_script_ =
-      bridge::render_invocation_script(builder.invoke_key_, kPageOsName, bridge::kChannelFetchCommand);
+  builder.invocation_script_ = bridge::render_invocation_script(builder.invoke_key_, kPageOsName,
+                                                                bridge::kChannelFetchCommand);
   return builder;
 }
 
@@ -89,7 +89,8 @@ Result<std::unique_ptr<App>> ShellBuilder::build(std::unique_ptr<app::AppContext
   state.add(std::make_shared<ScopeRecord>());
   state.add(std::make_shared<bridge::ChannelDataQueue>());
   state.add(std::make_shared<bridge::EventHub>(*app));
-  state.add(std::make_shared<AppCommandHandlerRecord>(AppCommandHandlerRecord{app_command_handler_}));
+  state.add(
+      std::make_shared<AppCommandHandlerRecord>(AppCommandHandlerRecord{app_command_handler_}));
   for (const StateInstaller& install : managed_state_) install(state);
 
   if (Status s = register_family(*app, bridge::make_channel_family(*app)); !s)

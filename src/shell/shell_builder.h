@@ -44,7 +44,8 @@ class ShellBuilder {
   using PageLoadHook = std::function<void(App&, const std::string& webview_label,
                                           platform::PageLoadStage, const std::string& url)>;
   using FamilyFactory = std::function<std::unique_ptr<bridge::CommandFamily>(App&)>;
-  using SchemeHandler = std::function<void(App&, platform::SchemeRequest, platform::SchemeResponder)>;
+  using SchemeHandler =
+      std::function<void(App&, platform::SchemeRequest, platform::SchemeResponder)>;
   using StateInstaller = std::function<void(StateStore&)>;
   using MenuFactory = std::function<Status(App&)>;
   using MenuListener = std::function<void(App&, std::uint64_t token)>;

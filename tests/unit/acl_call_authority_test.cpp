@@ -100,7 +100,8 @@ TEST(AclCallAuthority, ResolvesByKeyOriginAndWindowLabel) {
       {"plugin:window|inner_size", "main", "main", &local, true},
       {"plugin:window|inner_size", "main", "anything", &local, true},
       {"plugin:window|inner_size", "main", "main", &remote, false},
-      {"plugin:window|inner_size", "other", "main", &local, false},  // web-view label alone is not enough
+      {"plugin:window|inner_size", "other", "main", &local,
+       false},  // web-view label alone is not enough
       {"plugin:window|inner_size", "Main", "main", &local, false},
       {"plugin:window|inner_size", "main2", "main", &local, false},
       {"plugin:window|inner_size", "", "", &local, false},
@@ -122,8 +123,8 @@ TEST(AclCallAuthority, ResolvesByKeyOriginAndWindowLabel) {
 
 TEST(AclCallAuthority, DecisionCarriesTheAppCommandFlag) {
   auto authority = make_authority();
-  auto decision = authority.decide("plugin:window|title", label("main"), "main",
-                                   authority.classify(kBase));
+  auto decision =
+      authority.decide("plugin:window|title", label("main"), "main", authority.classify(kBase));
   EXPECT_TRUE(decision.grants.has_value());
   EXPECT_FALSE(decision.check_app_commands);
   EXPECT_FALSE(authority.check_app_commands());

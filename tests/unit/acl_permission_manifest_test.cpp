@@ -14,39 +14,94 @@ namespace {
 // The grants the main window's page must get, written out independently of the catalogue
 // tables so that a slip in either shows up here.
 const std::vector<std::string> kExpectedGrantKeys = {
-    "plugin:app|bundle_type", "plugin:app|identifier", "plugin:app|name",
-    "plugin:app|register_listener", "plugin:app|remove_listener", "plugin:app|version",
+    "plugin:app|bundle_type",
+    "plugin:app|identifier",
+    "plugin:app|name",
+    "plugin:app|register_listener",
+    "plugin:app|remove_listener",
+    "plugin:app|version",
     "plugin:app|zelvar_version",
-    "plugin:event|emit", "plugin:event|emit_to", "plugin:event|listen", "plugin:event|unlisten",
-    "plugin:image|from_bytes", "plugin:image|from_path", "plugin:image|new", "plugin:image|rgba",
+    "plugin:event|emit",
+    "plugin:event|emit_to",
+    "plugin:event|listen",
+    "plugin:event|unlisten",
+    "plugin:image|from_bytes",
+    "plugin:image|from_path",
+    "plugin:image|new",
+    "plugin:image|rgba",
     "plugin:image|size",
-    "plugin:menu|append", "plugin:menu|create_default", "plugin:menu|get", "plugin:menu|insert",
-    "plugin:menu|is_checked", "plugin:menu|is_enabled", "plugin:menu|items", "plugin:menu|new",
-    "plugin:menu|popup", "plugin:menu|prepend", "plugin:menu|remove", "plugin:menu|remove_at",
-    "plugin:menu|set_accelerator", "plugin:menu|set_as_app_menu",
-    "plugin:menu|set_as_help_menu_for_nsapp", "plugin:menu|set_as_window_menu",
-    "plugin:menu|set_as_windows_menu_for_nsapp", "plugin:menu|set_checked",
-    "plugin:menu|set_enabled", "plugin:menu|set_icon", "plugin:menu|set_text", "plugin:menu|text",
-    "plugin:path|basename", "plugin:path|dirname", "plugin:path|extname",
-    "plugin:path|is_absolute", "plugin:path|join", "plugin:path|normalize", "plugin:path|resolve",
+    "plugin:menu|append",
+    "plugin:menu|create_default",
+    "plugin:menu|get",
+    "plugin:menu|insert",
+    "plugin:menu|is_checked",
+    "plugin:menu|is_enabled",
+    "plugin:menu|items",
+    "plugin:menu|new",
+    "plugin:menu|popup",
+    "plugin:menu|prepend",
+    "plugin:menu|remove",
+    "plugin:menu|remove_at",
+    "plugin:menu|set_accelerator",
+    "plugin:menu|set_as_app_menu",
+    "plugin:menu|set_as_help_menu_for_nsapp",
+    "plugin:menu|set_as_window_menu",
+    "plugin:menu|set_as_windows_menu_for_nsapp",
+    "plugin:menu|set_checked",
+    "plugin:menu|set_enabled",
+    "plugin:menu|set_icon",
+    "plugin:menu|set_text",
+    "plugin:menu|text",
+    "plugin:path|basename",
+    "plugin:path|dirname",
+    "plugin:path|extname",
+    "plugin:path|is_absolute",
+    "plugin:path|join",
+    "plugin:path|normalize",
+    "plugin:path|resolve",
     "plugin:path|resolve_directory",
     "plugin:resources|close",
-    "plugin:tray|get_by_id", "plugin:tray|new", "plugin:tray|remove_by_id", "plugin:tray|set_icon",
-    "plugin:tray|set_icon_as_template", "plugin:tray|set_menu",
-    "plugin:tray|set_show_menu_on_left_click", "plugin:tray|set_temp_dir_path",
-    "plugin:tray|set_title", "plugin:tray|set_tooltip", "plugin:tray|set_visible",
-    "plugin:webview|get_all_webviews", "plugin:webview|internal_toggle_devtools",
-    "plugin:webview|webview_position", "plugin:webview|webview_size",
-    "plugin:window|available_monitors", "plugin:window|current_monitor",
-    "plugin:window|cursor_position", "plugin:window|get_all_windows",
-    "plugin:window|inner_position", "plugin:window|inner_size",
-    "plugin:window|internal_toggle_maximize", "plugin:window|is_always_on_top",
-    "plugin:window|is_closable", "plugin:window|is_decorated", "plugin:window|is_enabled",
-    "plugin:window|is_focused", "plugin:window|is_fullscreen", "plugin:window|is_maximizable",
-    "plugin:window|is_maximized", "plugin:window|is_minimizable", "plugin:window|is_minimized",
-    "plugin:window|is_resizable", "plugin:window|is_visible", "plugin:window|monitor_from_point",
-    "plugin:window|outer_position", "plugin:window|outer_size", "plugin:window|primary_monitor",
-    "plugin:window|scale_factor", "plugin:window|theme", "plugin:window|title",
+    "plugin:tray|get_by_id",
+    "plugin:tray|new",
+    "plugin:tray|remove_by_id",
+    "plugin:tray|set_icon",
+    "plugin:tray|set_icon_as_template",
+    "plugin:tray|set_menu",
+    "plugin:tray|set_show_menu_on_left_click",
+    "plugin:tray|set_temp_dir_path",
+    "plugin:tray|set_title",
+    "plugin:tray|set_tooltip",
+    "plugin:tray|set_visible",
+    "plugin:webview|get_all_webviews",
+    "plugin:webview|internal_toggle_devtools",
+    "plugin:webview|webview_position",
+    "plugin:webview|webview_size",
+    "plugin:window|available_monitors",
+    "plugin:window|current_monitor",
+    "plugin:window|cursor_position",
+    "plugin:window|get_all_windows",
+    "plugin:window|inner_position",
+    "plugin:window|inner_size",
+    "plugin:window|internal_toggle_maximize",
+    "plugin:window|is_always_on_top",
+    "plugin:window|is_closable",
+    "plugin:window|is_decorated",
+    "plugin:window|is_enabled",
+    "plugin:window|is_focused",
+    "plugin:window|is_fullscreen",
+    "plugin:window|is_maximizable",
+    "plugin:window|is_maximized",
+    "plugin:window|is_minimizable",
+    "plugin:window|is_minimized",
+    "plugin:window|is_resizable",
+    "plugin:window|is_visible",
+    "plugin:window|monitor_from_point",
+    "plugin:window|outer_position",
+    "plugin:window|outer_size",
+    "plugin:window|primary_monitor",
+    "plugin:window|scale_factor",
+    "plugin:window|theme",
+    "plugin:window|title",
 };
 
 PermissionManifest built() {
@@ -145,7 +200,8 @@ TEST(AclPermissionManifest, EveryRuleNamesOneCommandInOneList) {
       const std::string prefix = rule.allow_commands.empty() ? "deny-" : "allow-";
       EXPECT_EQ(id, prefix + rule_suffix(command));
       // Each command has both rules.
-      const std::string twin = (rule.allow_commands.empty() ? "allow-" : "deny-") + rule_suffix(command);
+      const std::string twin =
+          (rule.allow_commands.empty() ? "allow-" : "deny-") + rule_suffix(command);
       EXPECT_TRUE(catalogue.rules.contains(twin));
     }
   }
@@ -180,11 +236,10 @@ TEST(AclPermissionManifest, RuleIdentifiersFollowThePattern) {
 TEST(AclPermissionManifest, DefaultBundlesKeepTheirOrder) {
   auto manifest = built();
   EXPECT_EQ(manifest.catalogues.at("core").default_bundle->members,
-            (std::vector<std::string>{"core:path:default", "core:event:default",
-                                      "core:window:default", "core:webview:default",
-                                      "core:app:default", "core:image:default",
-                                      "core:resources:default", "core:menu:default",
-                                      "core:tray:default"}));
+            (std::vector<std::string>{
+                "core:path:default", "core:event:default", "core:window:default",
+                "core:webview:default", "core:app:default", "core:image:default",
+                "core:resources:default", "core:menu:default", "core:tray:default"}));
   EXPECT_EQ(manifest.catalogues.at("core:app").default_bundle->members,
             (std::vector<std::string>{"allow-version", "allow-name", "allow-zelvar-version",
                                       "allow-identifier", "allow-bundle-type",
@@ -195,7 +250,8 @@ TEST(AclPermissionManifest, DefaultBundlesKeepTheirOrder) {
 
 // ---- expansion on hand-made catalogues -----------------------------------------------------
 
-PluginCatalogue catalogue_with(std::vector<std::string> commands, std::vector<std::string> members) {
+PluginCatalogue catalogue_with(std::vector<std::string> commands,
+                               std::vector<std::string> members) {
   PluginCatalogue c;
   for (const auto& command : commands) {
     c.rules["allow-" + rule_suffix(command)] = {"allow-" + rule_suffix(command), {command}, {}};
@@ -232,9 +288,13 @@ TEST(AclPermissionExpansion, BrokenReferencesFail) {
     std::vector<std::string> permissions;
   };
   std::vector<Case> cases;
-  cases.push_back({"unknown rule", {{"core:a", catalogue_with({"x"}, {"allow-y"})}}, {"core:a:default"}});
-  cases.push_back({"unknown catalogue", {{"core:a", catalogue_with({"x"}, {"core:b:default"})}}, {"core:a:default"}});
-  cases.push_back({"unqualified top level", {{"core:a", catalogue_with({"x"}, {"allow-x"})}}, {"default"}});
+  cases.push_back(
+      {"unknown rule", {{"core:a", catalogue_with({"x"}, {"allow-y"})}}, {"core:a:default"}});
+  cases.push_back({"unknown catalogue",
+                   {{"core:a", catalogue_with({"x"}, {"core:b:default"})}},
+                   {"core:a:default"}});
+  cases.push_back(
+      {"unqualified top level", {{"core:a", catalogue_with({"x"}, {"allow-x"})}}, {"default"}});
   cases.push_back({"bundle containing itself",
                    {{"core:a", catalogue_with({"x"}, {"core:b:default"})},
                     {"core:b", catalogue_with({"y"}, {"core:a:default"})}},

@@ -1,9 +1,10 @@
+#include "app/context.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "acl/call_authority.h"
-#include "app/context.h"
 #include "app/window_icon.h"
 
 namespace zelvar::app {
@@ -53,9 +54,10 @@ TEST(ContextAppContext, BuildAddresses) {
 TEST(ContextAppContext, BundleIconsInOrder) {
   auto ctx = context();
   EXPECT_TRUE(ctx->manifest.bundle.active);
-  EXPECT_EQ(ctx->manifest.bundle.icons,
-            (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
-                                      "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico"}));
+  EXPECT_EQ(
+      ctx->manifest.bundle.icons,
+      (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                                "icons/icon.icns", "icons/icon.ico"}));
   EXPECT_FALSE(ctx->manifest.bundle.publisher.has_value());
 }
 

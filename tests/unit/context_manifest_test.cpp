@@ -41,7 +41,8 @@ TEST(ContextWindowEntry, LeftOutFieldsGetTheirDefaults) {
 
 // Reads every field a second way: the main window entry against a default entry, field by
 // field, so that exactly the five intended differences show up.
-std::vector<std::string> differing_fields(const MainWindowSettings& a, const MainWindowSettings& b) {
+std::vector<std::string> differing_fields(const MainWindowSettings& a,
+                                          const MainWindowSettings& b) {
   std::vector<std::string> out;
   auto check = [&](const char* name, bool same) {
     if (!same) out.emplace_back(name);
@@ -123,7 +124,8 @@ TEST(ContextWindowEntry, ReadsTheEntryKeys) {
   ASSERT_TRUE(s.background_color.has_value());
   EXPECT_EQ(s.background_color->green, 0x20);
   EXPECT_EQ(s.background_color->alpha, 0x40);
-  EXPECT_EQ(s.background_throttling, std::optional<BackgroundThrottling>(BackgroundThrottling::Suspend));
+  EXPECT_EQ(s.background_throttling,
+            std::optional<BackgroundThrottling>(BackgroundThrottling::Suspend));
   EXPECT_EQ(s.scroll_bar_style, ScrollBarStyle::FluentOverlay);
   EXPECT_EQ((*s.data_store_identifier)[15], 16);
   EXPECT_EQ(s.devtools, std::optional<bool>(false));
@@ -193,10 +195,9 @@ TEST(ContextSemanticVersion, ParsesStrictVersions) {
 
 TEST(ContextSemanticVersion, PrecedenceOrder) {
   // Ascending precedence.
-  const char* ordered[] = {"1.0.0-alpha",      "1.0.0-alpha.1", "1.0.0-alpha.beta",
-                           "1.0.0-beta",       "1.0.0-beta.2",  "1.0.0-beta.11",
-                           "1.0.0-rc.1",       "1.0.0",         "1.0.1",
-                           "1.2.0",            "1.10.0",        "2.0.0"};
+  const char* ordered[] = {"1.0.0-alpha",  "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta",
+                           "1.0.0-beta.2", "1.0.0-beta.11", "1.0.0-rc.1",       "1.0.0",
+                           "1.0.1",        "1.2.0",         "1.10.0",           "2.0.0"};
   for (std::size_t i = 0; i + 1 < std::size(ordered); ++i) {
     auto lower = SemanticVersion::parse(ordered[i]).value();
     auto higher = SemanticVersion::parse(ordered[i + 1]).value();

@@ -1,7 +1,6 @@
 // The start-up path as a whole process: exit codes, standard error and the context worker.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -25,8 +24,8 @@ struct ProbeRun {
 
 struct ProbeOptions {
   std::vector<std::string> args;
-  std::vector<std::string> extra_env;      // "NAME=value"
-  std::optional<rlim_t> stack_limit;       // soft RLIMIT_STACK in the child
+  std::vector<std::string> extra_env;  // "NAME=value"
+  std::optional<rlim_t> stack_limit;   // soft RLIMIT_STACK in the child
 };
 
 // Reads both pipes to the end without letting either fill up.
