@@ -30,7 +30,7 @@ Result<std::shared_ptr<MenuObject>> submenu(std::optional<std::string> id, std::
                                             const std::optional<AboutMetadata>& about = {}) {
   auto menu = MenuObject::create(MenuKind::Submenu, std::move(id), title);
   for (auto action : actions) {
-    auto item = make_predefined(predefined_spec(action), std::nullopt, std::nullopt,
+    auto item = make_predefined(predefined_definition(action), std::nullopt, std::nullopt,
                                 action == PredefinedAction::About ? about : std::nullopt, app_name);
     if (auto s = menu->append(std::move(item)); !s) return std::move(s).take_error();
   }

@@ -181,11 +181,11 @@ Result<PredefinedChoice> ArgDecoder<PredefinedChoice>::decode(const Json& value)
     return make_error(invalid_type(value, "string or map"));
   }
 
-  const auto* spec = find_predefined(name);
-  if (!spec) return make_error(unknown_variant(name, predefined_names()));
+  const auto* definition = find_predefined(name);
+  if (!definition) return make_error(unknown_variant(name, predefined_names()));
 
-  PredefinedChoice choice{spec, std::nullopt};
-  if (spec->action == platform::PredefinedAction::About) {
+  PredefinedChoice choice{definition, std::nullopt};
+  if (definition->action == platform::PredefinedAction::About) {
     // "About" carries its (optional) metadata, so it is only accepted in the object form.
     if (!content) return make_error("invalid type: unit variant, expected newtype variant");
     if (!content->is_null()) {

@@ -40,7 +40,7 @@ struct AboutMetadataArg {
 
 // A predefined item name, with the About metadata when the name is "About".
 struct PredefinedChoice {
-  const PredefinedItemSpec* spec = nullptr;
+  const PredefinedItemDefinition* definition = nullptr;
   std::optional<AboutMetadataArg> about;
 };
 

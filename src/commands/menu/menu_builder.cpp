@@ -50,7 +50,7 @@ Result<std::shared_ptr<MenuObject>> build_predefined(const MenuBuildScope& scope
   }
   std::optional<std::string_view> text;
   if (entry.text) text = *entry.text;
-  return make_predefined(*entry.item.spec, std::nullopt, text, std::move(about),
+  return make_predefined(*entry.item.definition, std::nullopt, text, std::move(about),
                          running_app_name(scope.app));
 }
 
@@ -143,16 +143,16 @@ Result<AboutMetadata> resolve_about(const AboutMetadataArg& about,
   return out;
 }
 
-std::shared_ptr<MenuObject> make_predefined(const PredefinedItemSpec& spec,
+std::shared_ptr<MenuObject> make_predefined(const PredefinedItemDefinition& definition,
                                             std::optional<std::string> id,
                                             std::optional<std::string_view> text,
                                             std::optional<AboutMetadata> about,
                                             std::string_view app_name) {
   auto item = MenuObject::create(MenuKind::Predefined, std::move(id),
-                                 text ? std::string(*text) : default_predefined_text(spec, app_name));
-  item->set_action(spec.action);
-  if (!spec.shortcut.empty()) item->set_accelerator(parse_accelerator(spec.shortcut));
-  if (spec.action == platform::PredefinedAction::About) item->set_about(std::move(about));
+                                 text ? std::string(*text) : default_predefined_text(definition, app_name));
+  item->set_action(definition.action);
+  if (!definition.shortcut.empty()) item->set_accelerator(parse_accelerator(definition.shortcut));
+  if (definition.action == platform::PredefinedAction::About) item->set_about(std::move(about));
   return item;
 }
 
@@ -205,7 +205,7 @@ Result<std::shared_ptr<MenuObject>> create_menu_object(const MenuBuildScope& sco
       }
       std::optional<std::string_view> given;
       if (options.text) given = *options.text;
-      return make_predefined(*options.item->spec, options.id, given, std::move(about),
+      return make_predefined(*options.item->definition, options.id, given, std::move(about),
                              running_app_name(scope.app));
     }
   }

@@ -36,7 +36,7 @@ Result<platform::MenuIcon> resolve_icon(const IconForm& form, const shell::Handl
 Result<AboutMetadata> resolve_about(const AboutMetadataArg& about, const shell::HandleTable& table);
 
 // A predefined item with `text` (default text when absent) and the item's fixed shortcut.
-std::shared_ptr<MenuObject> make_predefined(const PredefinedItemSpec& spec,
+std::shared_ptr<MenuObject> make_predefined(const PredefinedItemDefinition& definition,
                                             std::optional<std::string> id,
                                             std::optional<std::string_view> text,
                                             std::optional<AboutMetadata> about,

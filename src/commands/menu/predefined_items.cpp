@@ -5,7 +5,7 @@ namespace {
 
 using platform::PredefinedAction;
 
-constexpr PredefinedItemSpec kItems[] = {
+constexpr PredefinedItemDefinition kItems[] = {
     {"Separator", PredefinedAction::Separator, "", false, ""},
     {"Copy", PredefinedAction::Copy, "&Copy", false, "Cmd+C"},
     {"Cut", PredefinedAction::Cut, "Cu&t", false, "Cmd+X"},
@@ -27,25 +27,25 @@ constexpr PredefinedItemSpec kItems[] = {
 
 }  // namespace
 
-std::span<const PredefinedItemSpec> predefined_items() { return kItems; }
+std::span<const PredefinedItemDefinition> predefined_items() { return kItems; }
 
-const PredefinedItemSpec* find_predefined(std::string_view name) {
+const PredefinedItemDefinition* find_predefined(std::string_view name) {
   for (const auto& item : kItems) {
     if (item.name == name) return &item;
   }
   return nullptr;
 }
 
-const PredefinedItemSpec& predefined_spec(platform::PredefinedAction action) {
+const PredefinedItemDefinition& predefined_definition(platform::PredefinedAction action) {
   for (const auto& item : kItems) {
     if (item.action == action) return item;
   }
   return kItems[0];
 }
 
-std::string default_predefined_text(const PredefinedItemSpec& spec, std::string_view app_name) {
-  std::string text(spec.default_text);
-  if (spec.text_names_app && !app_name.empty()) text.append(" ").append(app_name);
+std::string default_predefined_text(const PredefinedItemDefinition& definition, std::string_view app_name) {
+  std::string text(definition.default_text);
+  if (definition.text_names_app && !app_name.empty()) text.append(" ").append(app_name);
   return text;
 }
 

@@ -10,7 +10,7 @@
 
 namespace zelvar::commands::menu {
 
-struct PredefinedItemSpec {
+struct PredefinedItemDefinition {
   std::string_view name;  // as the page writes it ("SelectAll")
   platform::PredefinedAction action;
   std::string_view default_text;  // stored form; for About, Hide, Quit the app name follows
@@ -18,12 +18,12 @@ struct PredefinedItemSpec {
   std::string_view shortcut;  // accelerator text, empty for none
 };
 
-std::span<const PredefinedItemSpec> predefined_items();
-const PredefinedItemSpec* find_predefined(std::string_view name);
-const PredefinedItemSpec& predefined_spec(platform::PredefinedAction action);
+std::span<const PredefinedItemDefinition> predefined_items();
+const PredefinedItemDefinition* find_predefined(std::string_view name);
+const PredefinedItemDefinition& predefined_definition(platform::PredefinedAction action);
 
 // The default text: "About Zelvar" for an app named "Zelvar", "About" alone when the name is
 // empty; the other items their fixed text (mnemonic markers included).
-std::string default_predefined_text(const PredefinedItemSpec& spec, std::string_view app_name);
+std::string default_predefined_text(const PredefinedItemDefinition& definition, std::string_view app_name);
 
 }  // namespace zelvar::commands::menu
