@@ -6,6 +6,7 @@
 
 #include "bridge/header_text.h"
 #include "bridge/json_text.h"
+#include "common/text.h"
 
 namespace zelvar::bridge {
 
@@ -13,32 +14,6 @@ namespace {
 
 constexpr std::string_view kOctetStream = "application/octet-stream";
 constexpr std::string_view kJson = "application/json";
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// A "%" not followed by two hex digits stays as it is.
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      int high = hex_value(text[i + 1]);
-      int low = hex_value(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
 
 // RFC 9110 token characters.
 bool is_token_char(char c) {
@@ -81,62 +56,6 @@ Result<CallbackId> callback_header(const Headers& headers, std::string_view name
 }
 
 }  // namespace
-
-std::string utf8_lossy(std::string_view bytes) {
-  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    auto lead = static_cast<unsigned char>(bytes[i]);
-    if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
-      ++i;
-      continue;
-    }
-    std::size_t continuation = 0;
-    unsigned char second_low = 0x80;
-    unsigned char second_high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      continuation = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      continuation = 2;
-      if (lead == 0xE0) second_low = 0xA0;
-      if (lead == 0xED) second_high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      continuation = 3;
-      if (lead == 0xF0) second_low = 0x90;
-      if (lead == 0xF4) second_high = 0x8F;  // nothing above U+10FFFF
-    } else {
-      out.append(kReplacement);
-      ++i;
-      continue;
-    }
-    std::size_t taken = 1;
-    bool complete = true;
-    for (std::size_t k = 1; k <= continuation; ++k) {
-      if (i + k >= bytes.size()) {
-        complete = false;
-        break;
-      }
-      auto byte = static_cast<unsigned char>(bytes[i + k]);
-      unsigned char low = k == 1 ? second_low : 0x80;
-      unsigned char high = k == 1 ? second_high : 0xBF;
-      if (byte < low || byte > high) {
-        complete = false;
-        break;
-      }
-      ++taken;
-    }
-    if (complete) {
-      out.append(bytes.substr(i, taken));
-    } else {
-      out.append(kReplacement);
-    }
-    i += taken;
-  }
-  return out;
-}
 
 std::string command_from_uri(std::string_view uri) {
   // scheme "://" authority path ["?" query] ["#" fragment]; read by hand so that no request

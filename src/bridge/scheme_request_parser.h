@@ -6,6 +6,7 @@
 
 #include "bridge/bridge_request.h"
 #include "common/result.h"
+#include "common/text.h"
 #include "platform/platform.h"
 
 namespace zelvar::bridge {
@@ -23,7 +24,7 @@ Result<BridgeRequest> parse_scheme_request(const platform::SchemeRequest& reques
 std::string command_from_uri(std::string_view uri);
 
 // Replaces every maximal ill-formed UTF-8 subsequence with U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
+using zelvar::utf8_lossy;
 
 // The lower-case "type/subtype" of a media type, or nothing when `value` is not one
 // (parameters are checked for form, then ignored).

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/text.h"
+
 namespace zelvar::commands {
 namespace {
 
@@ -95,59 +97,7 @@ std::vector<PathComponent> path_components(std::string_view path) {
 
 bool is_valid_utf8(std::string_view bytes) { return lossy_utf8(bytes) == bytes; }
 
-std::string lossy_utf8(std::string_view bytes) {
-  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<std::uint8_t>(bytes[i]);
-    if (lead < 0x80) {
-      out += static_cast<char>(lead);
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;  // 0: a byte that cannot start a sequence
-    if (lead >= 0xC2 && lead <= 0xDF)
-      length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-      length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-      length = 4;
-    // A broken sequence is replaced once, covering the bytes that were still well formed;
-    // decoding resumes at the first byte that did not fit.
-    std::size_t well_formed = 1;
-    bool complete = length != 0;
-    for (std::size_t k = 1; complete && k < length; ++k) {
-      if (i + k >= bytes.size()) {
-        complete = false;
-        break;
-      }
-      const auto next = static_cast<std::uint8_t>(bytes[i + k]);
-      std::uint8_t low = 0x80, high = 0xBF;
-      if (k == 1) {
-        // Second-byte limits exclude overlong forms, surrogates and values above U+10FFFF.
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-      }
-      if (next < low || next > high) {
-        complete = false;
-        break;
-      }
-      ++well_formed;
-    }
-    if (complete) {
-      out.append(bytes.substr(i, length));
-      i += length;
-    } else {
-      out.append(kReplacement);
-      i += well_formed;
-    }
-  }
-  return out;
-}
+std::string lossy_utf8(std::string_view bytes) { return utf8_lossy(bytes); }
 
 bool has_parent_component(std::string_view path) {
   for (const auto& component : path_components(path)) {
