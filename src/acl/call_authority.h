@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "acl/command_grant.h"
+#include "acl/origin_parts.h"
 #include "acl/permission_manifest.h"
 
 namespace zelvar::acl {
@@ -64,6 +65,9 @@ class CallAuthority {
   PermissionManifest manifest_;
   std::string base_url_;
   std::string asset_origin_;
+  // Parsed once: classification runs on every call.
+  std::optional<OriginParts> base_parts_;
+  std::optional<OriginParts> asset_parts_;
 
   // Taken and released during classification, before the authority's lock.
   mutable std::mutex app_schemes_mutex_;

@@ -1,8 +1,9 @@
 #include "app/manifest.h"
 
-#include <algorithm>
 #include <cctype>
 #include <stdexcept>
+
+#include "common/text.h"
 
 namespace zelvar::app {
 namespace {
@@ -40,15 +41,9 @@ void read(const Json& entry, const char* key, std::optional<T>& out) {
   if (const Json* v = field(entry, key)) out = as<T>(*v, key);
 }
 
-std::string lowercase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 template <class E, std::size_t N>
 E one_of(const Json& value, const char* key, const std::pair<const char*, E> (&names)[N]) {
-  std::string text = lowercase(as<std::string>(value, key));
+  std::string text = ascii_lowercase(as<std::string>(value, key));
   for (const auto& [name, e] : names) {
     if (text == name) return e;
   }

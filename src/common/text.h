@@ -8,6 +8,9 @@ namespace zelvar {
 // Decodes every "%XY" with two hex digits; a "%" not followed by two hex digits stays as it is.
 std::string percent_decode(std::string_view text);
 
+// ASCII letters lower-cased; every other byte kept (locale-independent).
+std::string ascii_lowercase(std::string_view text);
+
 // Replaces every maximal ill-formed UTF-8 subsequence with U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
 

@@ -1,9 +1,8 @@
 #include "platform/gtk/gtk_theme.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
+#include "common/text.h"
 #include "platform/gtk/gtk_object_ref.h"
 
 namespace zelvar::platform::gtk {
@@ -17,9 +16,7 @@ Theme current_theme() {
                &raw_name, nullptr);
   OwnedString name_holder(raw_name);
   if (prefer_dark) return Theme::Dark;
-  std::string name = raw_name ? raw_name : "";
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string name = ascii_lowercase(raw_name ? raw_name : "");
   const bool dark = name.ends_with("-dark") || name.ends_with(":dark");
   return dark ? Theme::Dark : Theme::Light;
 }
