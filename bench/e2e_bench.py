@@ -8,7 +8,9 @@ benchmark page (bench/page/index.html), served here on that address. Reports:
 
   - round trip: the page's mean time for invoke("plugin:app|version") against a bare POST to
     the same custom-scheme URL that the transport refuses before dispatch (no invoke key),
-    measured in one run in interleaved blocks, and their ratio;
+    measured in one run in interleaved rounds, and their ratio (median over the rounds);
+    also a refused POST that carries as many headers as a call, which shows how much of the
+    difference is the engine's cost per request header;
   - start-up: from process start to the page's load report, for the program and for a minimal
     WebKitGTK program loading the same page (median of --runs launches each), and their ratio.
 
@@ -50,7 +52,9 @@ def main():
     try:
         run_e2e.start_desktop(session)
         with run_e2e.Served(PAGE_DIR, recorder, run_e2e.PORT):
-            # Round trip, in one run of the program (2000 calls of each kind).
+            # Round trip, in one run of the program (4000 calls of each kind in 20 interleaved
+            # rounds; the ratio is the median of the rounds' ratios, which a burst of load in
+            # one round does not move).
             mark = recorder.mark()
             process = session.start("zelvar-rtt", [args.app])
             rtt = json.loads(recorder.wait_for("rtt", 600, since=mark))
@@ -61,7 +65,10 @@ def main():
                 "calls": rtt["calls"],
                 "invoke_ms": round(rtt["invoke_ms"], 4),
                 "bare_refused_post_ms": round(rtt["bare_ms"], 4),
-                "ratio": round(rtt["invoke_ms"] / rtt["bare_ms"], 3),
+                "same_headers_refused_post_ms": round(rtt["headers_ms"], 4),
+                "page_side_send_ms": round(rtt["page_send_ms"], 4),
+                "ratio_of_means": round(rtt["invoke_ms"] / rtt["bare_ms"], 3),
+                "ratio": round(rtt["median_round_ratio"], 3),
                 "version": rtt["version"],
                 "bare_status": rtt["refused"],
             }

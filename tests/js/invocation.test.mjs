@@ -82,12 +82,15 @@ test('nested values are converted for JSON the way the native side reads them', 
 test('call headers travel with the bridge headers, which the page cannot override', async () => {
   const page = createPage();
   page.run(`__ZELVAR_INTERNALS__.invoke('${CHANNEL_FETCH_COMMAND}', null,
-      { headers: { 'Zelvar-Channel-Id': '12', 'Zelvar-Invoke-Key': 'forged' } })`);
+      { headers: { 'Zelvar-Channel-Id': '12', 'zelvar-INVOKE-key': 'forged',
+                   'content-type': 'text/html', 'Zelvar-Callback': '7' } })`);
   await settle();
   const request = page.fetches[0];
   assert.equal(request.url, 'ipc://localhost/plugin%3A__ZELVAR_CHANNEL__%7Cfetch');
   assert.equal(request.headers.get('Zelvar-Channel-Id'), '12');
   assert.equal(request.headers.get('Zelvar-Invoke-Key'), TEST_INVOKE_KEY);
+  assert.equal(request.headers.get('Content-Type'), 'application/json');
+  assert.notEqual(request.headers.get('Zelvar-Callback'), '7');
   assert.equal(request.body, 'null');
 });
 

@@ -77,14 +77,28 @@
     }
   }
 
+  // The call's own headers override the page's, whatever their case. A plain object: the
+  // engine takes one faster than a Headers object, which only page headers need.
+  function requestHeaders(pageHeaders, own) {
+    if (pageHeaders === undefined || pageHeaders === null) {
+      return own;
+    }
+    const merged = Object.fromEntries(new Headers(pageHeaders));
+    for (const name of Object.keys(own)) {
+      delete merged[name.toLowerCase()];
+    }
+    return Object.assign(merged, own);
+  }
+
   function sendThroughScheme(message) {
     const { contentType, data } = processIpcMessage(message.payload);
     const options = message.options || {};
-    const headers = new Headers(options.headers || {});
-    headers.set('Content-Type', contentType);
-    headers.set('Zelvar-Callback', String(message.callback));
-    headers.set('Zelvar-Error', String(message.error));
-    headers.set('Zelvar-Invoke-Key', invokeKey);
+    const headers = requestHeaders(options.headers, {
+      'Content-Type': contentType,
+      'Zelvar-Callback': String(message.callback),
+      'Zelvar-Error': String(message.error),
+      'Zelvar-Invoke-Key': invokeKey,
+    });
     // A plain array is raw bytes: each element is one byte value.
     const body = Array.isArray(data) ? new Uint8Array(data) : data;
     let request;
