@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nodejs
   xvfb xauth xdotool openbox wmctrl x11-utils imagemagick
+  desktop-file-utils libglib2.0-bin
   python3
 )
 

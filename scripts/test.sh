@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit, page-script and end-to-end suites on the
-# regular build, then the unit and page-script suites again under AddressSanitizer +
-# UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: the unit, page-script and end-to-end suites and the
+# package check on the regular build, then the unit and page-script suites again under
+# AddressSanitizer + UndefinedBehaviorSanitizer, the unit tests under ThreadSanitizer, and
+# every fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -11,6 +12,8 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# The Debian package: installable, and its desktop entry opens the window.
+bash scripts/check-package.sh build
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAR_WITH_GTK=OFF \
   -DZELVAR_SANITIZE=address,undefined
