@@ -1,19 +1,12 @@
 #include "bridge/bridge_request.h"
 
-#include <algorithm>
-#include <cctype>
+#include "common/text.h"
 
 namespace zelvar::bridge {
 
 const std::string* find_header(const Headers& headers, std::string_view name) {
   for (const auto& h : headers) {
-    if (h.name.size() == name.size() &&
-        std::equal(h.name.begin(), h.name.end(), name.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) ==
-                 std::tolower(static_cast<unsigned char>(b));
-        })) {
-      return &h.value;
-    }
+    if (ascii_iequals(h.name, name)) return &h.value;
   }
   return nullptr;
 }

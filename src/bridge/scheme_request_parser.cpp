@@ -84,7 +84,7 @@ std::optional<std::string> media_type_essence(std::string_view value) {
   std::size_t subtype_length = token_length(value, type_length + 1);
   if (subtype_length == 0) return std::nullopt;
   std::string essence(value.substr(0, type_length + 1 + subtype_length));
-  for (auto& c : essence) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  essence = ascii_lowercase(essence);
 
   // parameters = *( OWS ";" OWS [ name "=" ( token / quoted-string ) ] )
   std::size_t at = type_length + 1 + subtype_length;

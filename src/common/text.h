@@ -8,6 +8,9 @@ namespace zelvar {
 // Decodes every "%XY" with two hex digits; a "%" not followed by two hex digits stays as it is.
 std::string percent_decode(std::string_view text);
 
+// Equal when only the case of ASCII letters differs (header names, schemes).
+bool ascii_iequals(std::string_view a, std::string_view b);
+
 // ASCII letters lower-cased; every other byte kept (locale-independent).
 std::string ascii_lowercase(std::string_view text);
 

@@ -1,20 +1,10 @@
 #include "platform/headless/headless_webview.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "common/text.h"
 
 namespace zelvar::platform {
-
-namespace {
-
-bool same_name(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-}  // namespace
 
 bool SchemeExchange::answered() const {
   std::lock_guard lock(mutex_);
@@ -34,7 +24,7 @@ SchemeResponse SchemeExchange::response() const {
 std::string SchemeExchange::header(const std::string& name) const {
   std::lock_guard lock(mutex_);
   for (const auto& h : response_.headers)
-    if (same_name(h.name, name)) return h.value;
+    if (zelvar::ascii_iequals(h.name, name)) return h.value;
   return "";
 }
 
