@@ -717,7 +717,55 @@ def scenario_menus_close_window(session, recorder, app):
     check(code == 0, f"exit code {code} after Close Window, expected 0")
 
 
+def resident_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise Failure(f"no resident size for process {pid}")
+
+
+# The soak's size; ZELVAR_SOAK_CALLS makes a quick local run shorter.
+SOAK_CALLS = int(os.environ.get("ZELVAR_SOAK_CALLS", "100000"))
+SOAK_IN_FLIGHT = 1000
+# The program's resident size wanders by a few MiB either way (the toolkit's and the web
+# engine's own caches), so flatness compares means of three readings: just after warm-up
+# (20 to 40 % of the calls) and at the end (80 to 100 %). Growth beyond this bound is a leak
+# of roughly 140 bytes or more per call in the full run; the exact leak check is the headless
+# soak under LeakSanitizer.
+SOAK_GROWTH_KIB = 8192
+
+
+def scenario_soak(session, recorder, app):
+    """Many calls, many in flight, from the real page: each answered once and rightly, and
+    the program's memory flat once warmed up."""
+    process = session.start("app", [app])
+    wait_page(recorder, session, process)
+    checkpoints = [SOAK_CALLS * k // 10 for k in range(1, 11)]
+    since = recorder.mark()
+    recorder.send({"calls": SOAK_CALLS, "inFlight": SOAK_IN_FLIGHT, "checkpoints": checkpoints})
+    resident = []
+    for point in checkpoints:
+        recorder.wait_for("checkpoint", 120, lambda v, p=point: int(v) == p, since)
+        resident.append(resident_kib(process.pid))
+    result = report_json(recorder, "soak", 60, since)
+    errors = recorder.values("error", since)
+    check(not errors, f"the soak page failed: {errors}")
+    check(result == {"calls": SOAK_CALLS, "settled": SOAK_CALLS, "wrong": [], "lateReplies": 0,
+                     "registered": 0},
+          f"soak result {result}")
+    growth = sum(resident[-3:]) // 3 - sum(resident[1:4]) // 3
+    print(f"e2e soak: resident KiB at each tenth of the calls: {resident}")
+    check(growth <= SOAK_GROWTH_KIB,
+          f"resident size grew by {growth} KiB after warm-up (allowed {SOAK_GROWTH_KIB}): "
+          f"{resident}")
+    session.run(["wmctrl", "-c", WINDOW_TITLE])
+    code = wait_exit(process, 20)
+    check(code == 0, f"exit code {code} after the window was closed, expected 0")
+
+
 SCENARIO_PAGES = {
+    "soak": "page-soak",
     "bridge": "page-bridge",
     "events": "page-driven",
     "close-unprevented": "page-driven",
@@ -734,6 +782,7 @@ SCENARIOS = {
     "close-unprevented": scenario_close_unprevented,
     "menus": scenario_menus,
     "menus-close-window": scenario_menus_close_window,
+    "soak": scenario_soak,
     "platform": scenario_platform,
     "platform-close-button": scenario_platform_close_button,
     "platform-quit": scenario_platform_quit,
