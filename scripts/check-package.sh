@@ -7,6 +7,7 @@
 set -euo pipefail
 build=$(cd "${1:?usage: check-package.sh BUILD_DIR}" && pwd)
 cd "$(dirname "$0")/.."
+source scripts/x-display.sh
 
 scratch=$(mktemp -d)
 pids=()
@@ -43,24 +44,14 @@ for size in 32x32 128x128 256x256; do
     { echo "package: icon $size is missing or of the wrong size"; exit 1; }
 done
 
-display_num=90
-while [ -e "/tmp/.X${display_num}-lock" ]; do display_num=$((display_num + 1)); done
-export DISPLAY=":${display_num}"
-Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_private_display 90 1280x900x24 "$scratch/xvfb.log"
 
 # The entry says Exec=zelvar: the unpacked program is found on PATH, as /usr/bin would be.
 export PATH="$root/usr/bin:$PATH"
 export WEBKIT_DISABLE_DMABUF_RENDERER=1
 gio launch "$entry"
 
-window=""
-for _ in $(seq 150); do
-  window=$(xdotool search --onlyvisible --name '^Zelvar$' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+window=$(wait_for_zelvar_window)
 if [ -z "$window" ]; then
   echo "package: the desktop entry started no Zelvar window"
   exit 1

@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+source scripts/x-display.sh
 bash scripts/setup.sh
 
 origin="http://127.0.0.1:7006/"
@@ -41,12 +42,7 @@ shot="${1:-out/demo.png}"
 mkdir -p "$(dirname "$shot")"
 case "$shot" in /*) ;; *) shot="$root/$shot" ;; esac
 
-display_num=99
-while [ -e "/tmp/.X${display_num}-lock" ]; do display_num=$((display_num + 1)); done
-export DISPLAY=":${display_num}"
-Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp >/tmp/zelvar-demo-xvfb.log 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_private_display 99 1600x1000x24 /tmp/zelvar-demo-xvfb.log
 openbox >/tmp/zelvar-demo-wm.log 2>&1 &
 pids+=($!)
 
@@ -55,12 +51,7 @@ WEBKIT_DISABLE_DMABUF_RENDERER=1 ./build-demo/zelvar >/tmp/zelvar-demo.log 2>&1 
 app=$!
 pids+=($app)
 
-window=""
-for _ in $(seq 150); do
-  window=$(xdotool search --onlyvisible --name '^Zelvar$' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+window=$(wait_for_zelvar_window)
 if [ -z "$window" ]; then
   echo "run-demo: the window did not appear; log:" >&2
   cat /tmp/zelvar-demo.log >&2
