@@ -222,15 +222,30 @@ def free_display():
     raise Failure("no free X display number")
 
 
+def start_window_manager(session, attempts=3):
+    """openbox, once it manages the screen. On a loaded machine it has been seen not to come
+    up within 15 s, so it gets longer and, should it exit, another try."""
+    for attempt in range(attempts):
+        name = "openbox" if attempt == 0 else f"openbox-{attempt}"
+        wm = session.start(name, ["openbox"])
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and wm.poll() is None:
+            if session.run(["wmctrl", "-m"]).returncode == 0:
+                return
+            time.sleep(0.1)
+        session.stop(wm)
+    raise Failure(f"no window manager after {attempts} tries; its output: {session.log('openbox')}")
+
+
 def start_desktop(session):
     number = free_display()
     display = f":{number}"
     session.start("xvfb", ["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"])
     session.env["DISPLAY"] = display
-    poll("the X server", 15, lambda: os.path.exists(f"/tmp/.X11-unix/X{number}"))
-    session.start("openbox", ["openbox"])
-    poll("the window manager", 15,
-         lambda: session.run(["wmctrl", "-m"]).returncode == 0)
+    # A connection, not just the socket: the server may not answer yet when the socket appears.
+    poll("the X server", 15, lambda: os.path.exists(f"/tmp/.X11-unix/X{number}") and
+         session.run(["xdpyinfo"]).returncode == 0)
+    start_window_manager(session)
     # Per-run data directories: no state leaks between runs or into the user's home.
     for var in ("XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"):
         path = os.path.join(session.scratch, var.lower())
@@ -343,10 +358,13 @@ def scenario_platform(session, recorder, app):
     recorder.wait_for("menu", 15, lambda v: v == "7")
 
     # A context menu at a given point; its item's activation reaches the application.
+    before = set(popup_windows(session))
     session.run(["xdotool", "mousemove", "--window", window, "640", "400"])
     session.run(["xdotool", "click", "3"])  # the page asks for the menu on "contextmenu"
     recorder.wait_for("popup", 15)
-    time.sleep(0.5)
+    # Keys reach the menu once it is on screen and has taken the keyboard.
+    poll("the context menu", 10, lambda: [w for w in popup_windows(session) if w not in before])
+    time.sleep(0.3)
     session.run(["xdotool", "key", "Down", "Return"])
     recorder.wait_for("menu", 15, lambda v: v == "9")
     check("11" not in recorder.values("menu"),
